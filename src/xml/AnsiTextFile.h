@@ -1,0 +1,51 @@
+// The text files the back-office programs read: lines ended by CR LF, in the ANSI code
+// page of the back-office PCs (Windows-1252, or the iconv encoding named by the
+// environment variable FALDINE_CODEPAGE). Text comes in as UTF-8; a character the
+// code page cannot hold is written as '?'.
+//
+// Lines are collected in a buffer and written in large blocks. Every write is checked:
+// once one has failed, WriteLine and Close return false. Because of the buffer a
+// failure may show only at a later WriteLine or at Close, so a writer must check Close.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "xml/TextEncoding.h"
+
+// The code page the text files are written in.
+std::string AnsiCodePageName();
+
+class AnsiTextFile {
+ public:
+  enum class OpenMode {
+    CreateOrTruncate,  // a new, empty file
+    Append,            // new lines after the existing ones; created when missing
+  };
+
+  AnsiTextFile() = default;
+  // Closes an open file; a failure at that point cannot be reported: call Close().
+  ~AnsiTextFile();
+  AnsiTextFile(const AnsiTextFile&) = delete;
+  AnsiTextFile& operator=(const AnsiTextFile&) = delete;
+
+  // False when the file cannot be opened or created, or the code page is unknown.
+  bool Open(const std::string& path, OpenMode mode);
+  bool IsOpen() const { return FFd >= 0; }
+
+  // Adds `text` and CR LF. False once any write of this file has failed.
+  bool WriteLine(std::string_view text);
+
+  // Writes what is buffered and closes the file. False when any write or the close
+  // failed; true when no file is open.
+  bool Close();
+
+ private:
+  bool Flush();
+
+  int FFd = -1;
+  bool FFailed = false;
+  std::string FBuffer;
+  std::unique_ptr<Utf8Encoder> FEncoder;
+};

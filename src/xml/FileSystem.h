@@ -1,0 +1,32 @@
+// File handling shared by every reader and writer: whole-file reads, checked writes
+// and the atomic replacement that keeps the user's files whole.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The whole content of a regular file; empty when it cannot be opened or read (a
+// directory, a missing file).
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Writes all of `bytes` to the open descriptor, resuming after partial writes and
+// interruptions. False when a write fails (errno tells why).
+bool WriteAll(int fd, std::string_view bytes);
+
+// Replaces the file at `path` (following symbolic links to the real file) by `bytes`,
+// so that the file is always either the old one or the new one, whole:
+// the bytes go to a temporary file in the same directory, which is flushed to disk,
+// given the old file's permission bits (and, for root, its owner and group) and then
+// renamed over it. A file without any write permission bit is not replaced, even by
+// root. On failure the old file is untouched, the temporary file is removed and the
+// result is false.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Every write of this layer goes through this function. Tests swap it to make writes
+// fail (as a full disk would); SetWriteFunction returns the one it replaces.
+using WriteFunction = ssize_t (*)(int fd, const void* buffer, std::size_t count);
+WriteFunction SetWriteFunction(WriteFunction function);

@@ -1,0 +1,43 @@
+// The QOR data file as the readers enter and walk it: the absolute XPaths from the
+// document element, the relative paths of the lists below them, and the one search
+// for a department of a schedule. Element names of single values stand in the readers.
+#pragma once
+
+#include <pugixml.hpp>
+
+#include <string_view>
+
+// Entry points, evaluated from the document element.
+inline constexpr std::string_view CurrentScheduleXPath =
+    R"(/qorxmlexport/schedule[@weektype="current"])";
+inline constexpr std::string_view PreviousScheduleXPath =
+    R"(/qorxmlexport/schedule[@weektype="previous"])";
+inline constexpr std::string_view EmployeeEntryXPath = "/qorxmlexport/employeeexport/employeeentry";
+inline constexpr std::string_view EmployeeExportXPath = "/qorxmlexport/employeeexport";
+
+// Below a schedule.
+inline constexpr std::string_view ScheduleDeptsPath = "scheduledepts/scheduledept";
+inline constexpr std::string_view ScheduleEmployeesPath = "scheduleemployees/scdemployee";
+inline constexpr std::string_view ScheduleShiftsPath =
+    "scheduleemployees/scdemployee/employeeshifts/empdept/shift";
+inline constexpr std::string_view ScheduleTeamsPath = "scheduleteams/team";
+inline constexpr std::string_view ScheduleLaborClassesPath = "schedulelaborclasses/laborclass";
+
+// Below a scheduledept.
+inline constexpr std::string_view DeptStationsPath = "deptstations/deptstation";
+inline constexpr std::string_view DeptDaysPath = "deptdays/deptday";
+inline constexpr std::string_view DeptProjectionHoursPath = "deptprojection/scdprojhour";
+
+// Below a scdemployee.
+inline constexpr std::string_view EmployeeDeptsPath = "employeeshifts/empdept";
+
+// What a department without a departmentid means to the search.
+enum class MissingDeptId {
+  ReadsEmpty,  // its identifier is the empty text, as every missing element reads
+  Raises,      // EMissingElement: the search ends with an error
+};
+
+// The first scheduledepts/scheduledept of `schedule`, in document order, whose
+// departmentid matches `deptId` by SameTextOrNumber; a null node when there is none.
+pugi::xml_node FindScheduleDept(pugi::xml_node schedule, std::string_view deptId,
+                                MissingDeptId missing = MissingDeptId::ReadsEmpty);

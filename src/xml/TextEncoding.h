@@ -1,0 +1,53 @@
+// Conversions between UTF-8, the program's inner text, and the encodings of the
+// files it reads and writes (through the C library's iconv).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// True when the encoding name means UTF-8 ("UTF-8", "utf8", any letter case).
+bool IsUtf8EncodingName(std::string_view name);
+
+// The bytes of `text`, read in `encoding`, as UTF-8. False (and `utf8` unspecified)
+// when the encoding is unknown or the bytes are not valid in it: nothing is guessed
+// or passed through.
+bool DecodeToUtf8(std::string_view text, std::string_view encoding, std::string& utf8);
+
+// A character that the target encoding cannot hold, or a byte of `utf8` that is no
+// valid UTF-8 (Length 0 then, and CodePoint the byte's value).
+struct UnencodableCharacter {
+  std::size_t Offset;  // in the UTF-8 input
+  std::size_t Length;  // bytes of the character in the input; 0 for an invalid byte
+  char32_t CodePoint;
+};
+
+// Decides what to write for an unencodable character: returns false to give up the
+// conversion, or true after setting `replacement` (UTF-8, itself encodable).
+using UnencodableHandler =
+    std::function<bool(const UnencodableCharacter& character, std::string& replacement)>;
+
+// Converts UTF-8 into one target encoding; the iconv descriptor is opened once and
+// reused for every call.
+class Utf8Encoder {
+ public:
+  explicit Utf8Encoder(std::string_view targetEncoding);
+  ~Utf8Encoder();
+  Utf8Encoder(const Utf8Encoder&) = delete;
+  Utf8Encoder& operator=(const Utf8Encoder&) = delete;
+
+  // False when the target encoding is unknown.
+  bool IsValid() const;
+  // True when every ASCII character is written as its own single byte, so ASCII text
+  // may be copied without conversion.
+  bool IsAsciiCompatible() const { return FAsciiCompatible; }
+
+  // Appends `utf8` converted to `output`. Unencodable characters go to `handler`;
+  // returns false when the handler gives up (or the encoder is not valid).
+  bool Append(std::string_view utf8, std::string& output, const UnencodableHandler& handler);
+
+ private:
+  void* FDescriptor;  // iconv_t
+  bool FAsciiCompatible = false;
+};

@@ -1,0 +1,28 @@
+// Small text helpers shared by every module: trimming, ASCII case folding and
+// counting characters (Unicode code points) in UTF-8 text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The text without its leading and trailing characters of code 32 or less
+// (blanks and control characters).
+std::string_view Trim(std::string_view text);
+
+// True when both texts are equal with 'a'..'z' folded to 'A'..'Z' (no other letters fold).
+bool SameText(std::string_view a, std::string_view b);
+
+// The text with 'a'..'z' replaced by 'A'..'Z'.
+std::string UpperCase(std::string_view text);
+
+// True when the text is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// Number of characters in UTF-8 text. A byte that is not part of a well-formed
+// sequence counts as one character, so this never fails.
+std::size_t CodePointCount(std::string_view text);
+
+// The characters first .. first+count-1 (0-based) of UTF-8 text, cut only between
+// characters; shorter when the text ends earlier, empty when it has no character `first`.
+std::string_view Utf8Mid(std::string_view text, std::size_t first, std::size_t count);

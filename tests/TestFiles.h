@@ -1,0 +1,48 @@
+// Helpers for tests that touch the file system.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xml/FileSystem.h"
+
+// A fresh directory under the system's temporary directory, removed with everything
+// in it when the object goes away.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& Path() const { return FPath; }
+  // Path() / name, as a string.
+  std::string File(std::string_view name) const;
+
+ private:
+  std::filesystem::path FPath;
+};
+
+// The whole content of a file as bytes; throws when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+// Creates or replaces a file with exactly these bytes; throws on failure.
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+// Path of a file under tests/data.
+std::string TestDataFile(std::string_view name);
+
+// While it exists, every write of the file layer fails as on a full disk.
+class FailingWrites {
+ public:
+  FailingWrites();
+  ~FailingWrites();
+  FailingWrites(const FailingWrites&) = delete;
+  FailingWrites& operator=(const FailingWrites&) = delete;
+
+ private:
+  WriteFunction FPrevious;
+};
+
+// Names of the entries of a directory, sorted.
+std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory);

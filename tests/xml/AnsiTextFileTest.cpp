@@ -1,0 +1,82 @@
+#include "xml/AnsiTextFile.h"
+
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+
+namespace {
+
+// Sets FALDINE_CODEPAGE for the lifetime of the object.
+class CodePageOverride {
+ public:
+  explicit CodePageOverride(const char* name) { ::setenv("FALDINE_CODEPAGE", name, 1); }
+  ~CodePageOverride() { ::unsetenv("FALDINE_CODEPAGE"); }
+};
+
+std::string WriteLines(const std::string& path, AnsiTextFile::OpenMode mode,
+                       std::initializer_list<std::string_view> lines) {
+  AnsiTextFile file;
+  EXPECT_TRUE(file.Open(path, mode));
+  for (const std::string_view line : lines) EXPECT_TRUE(file.WriteLine(line));
+  EXPECT_TRUE(file.Close());
+  return ReadBytes(path);
+}
+
+TEST(AnsiTextFile, WritesWindows1252WithCrLfAndQuestionMarksForTheRest) {
+  TempDir dir;
+  EXPECT_EQ(AnsiCodePageName(), "WINDOWS-1252");
+  EXPECT_EQ(WriteLines(dir.File("a.txt"), AnsiTextFile::OpenMode::CreateOrTruncate,
+                       {"\xC3\xA9\xE2\x82\xAC", "\xC5\x82", "plain, \"quoted\"", ""}),
+            "\xE9\x80\r\n?\r\nplain, \"quoted\"\r\n\r\n");
+}
+
+TEST(AnsiTextFile, AppendKeepsOldLinesAndCreateTruncates) {
+  TempDir dir;
+  const std::string path = dir.File("Shifts.Txt");
+  EXPECT_EQ(WriteLines(path, AnsiTextFile::OpenMode::Append, {"one"}), "one\r\n");
+  EXPECT_EQ(WriteLines(path, AnsiTextFile::OpenMode::Append, {"two"}), "one\r\ntwo\r\n");
+  EXPECT_EQ(WriteLines(path, AnsiTextFile::OpenMode::CreateOrTruncate, {"three"}), "three\r\n");
+}
+
+TEST(AnsiTextFile, CodePageComesFromTheEnvironment) {
+  TempDir dir;
+  {
+    CodePageOverride latin9("ISO-8859-15");
+    EXPECT_EQ(WriteLines(dir.File("a.txt"), AnsiTextFile::OpenMode::CreateOrTruncate,
+                         {"\xE2\x82\xAC\xC3\xA9"}),
+              "\xA4\xE9\r\n");
+  }
+  CodePageOverride unknown("no-such-code-page");
+  AnsiTextFile file;
+  EXPECT_FALSE(file.Open(dir.File("b.txt"), AnsiTextFile::OpenMode::CreateOrTruncate));
+}
+
+TEST(AnsiTextFile, ReportsFilesThatCannotBeOpened) {
+  TempDir dir;
+  AnsiTextFile file;
+  EXPECT_FALSE(file.Open(dir.Path().string(), AnsiTextFile::OpenMode::Append));
+  EXPECT_FALSE(file.Open(dir.File("missing/x.txt"), AnsiTextFile::OpenMode::CreateOrTruncate));
+  EXPECT_FALSE(file.WriteLine("nowhere"));
+}
+
+TEST(AnsiTextFile, ReportsAFailedWriteAtTheLatestOnClose) {
+  TempDir dir;
+  AnsiTextFile file;
+  ASSERT_TRUE(file.Open(dir.File("a.txt"), AnsiTextFile::OpenMode::CreateOrTruncate));
+  FailingWrites failing;
+  file.WriteLine("lost");
+  EXPECT_FALSE(file.Close());
+
+  // A file larger than the buffer reports the failure while it is being written.
+  ASSERT_TRUE(file.Open(dir.File("b.txt"), AnsiTextFile::OpenMode::CreateOrTruncate));
+  const std::string line(1000, 'x');
+  bool allWritten = true;
+  for (int i = 0; i < 200; ++i) allWritten = file.WriteLine(line) && allWritten;
+  EXPECT_FALSE(allWritten);
+  EXPECT_FALSE(file.WriteLine("after the failure"));
+  EXPECT_FALSE(file.Close());
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "xml/XmlNodeText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class NodeTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDom.load_string(R"(<root>
+        <blank>   </blank>
+        <empty/>
+        <dup>first</dup><dup>second</dup>
+        <mixed>  one <b>two</b><!-- not text --><![CDATA[ three ]]> <i><j>four</j></i>  </mixed>
+        <a id=" 7 "><c>in first a, no b</c></a>
+        <a><b><c>under second a</c></b></a>
+        <a><b><c>under third a</c></b></a>
+      </root>)"));
+    FRoot = FDom.document_element();
+  }
+  pugi::xml_document FDom;
+  pugi::xml_node FRoot;
+};
+
+TEST_F(NodeTextTest, ReadsTrimmedTextOfTheFirstSelectedNode) {
+  struct Case {
+    std::string_view xpath;
+    std::string_view text;
+  };
+  const Case cases[] = {
+      {"blank", ""},
+      {"empty", ""},
+      {"missing", ""},
+      {"dup", "first"},
+      {"dup[2]", "second"},
+      {"mixed", "one two three four"},
+      {"a/b/c", "under second a"},  // the first a has no b: document order decides
+      {"./a/b/c", "under second a"},
+      {"a/@id", "7"},
+      {"/root/dup", "first"},
+      {"count(dup)", ""},  // no node set
+      {"dup[", ""},        // invalid
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SelectNodeText(FRoot, c.xpath), c.text) << c.xpath;
+}
+
+TEST_F(NodeTextTest, OnlyAnElementIsAContext) {
+  EXPECT_EQ(SelectNodeText(FDom, "/root/dup"), "");
+  EXPECT_EQ(SelectNodeText(FRoot.child("dup").first_child(), "/root/dup"), "");
+  EXPECT_EQ(SelectNodeText(pugi::xml_node(), "dup"), "");
+  EXPECT_EQ(SelectNodes(FDom, "/root/dup").size(), 0u);
+}
+
+TEST_F(NodeTextTest, SelectNodeValueTellsMissingFromEmpty) {
+  EXPECT_EQ(SelectNodeValue(FRoot, "missing"), std::nullopt);
+  EXPECT_EQ(SelectNodeValue(FRoot, "empty"), "");
+  EXPECT_EQ(SelectNodeValue(FRoot, "blank"), "");
+  EXPECT_EQ(SelectNodeValue(FRoot, "dup"), "first");
+  EXPECT_EQ(SelectNodeValue(FRoot, "dup["), std::nullopt);
+}
+
+TEST_F(NodeTextTest, NodeTextOfAnyNode) {
+  EXPECT_EQ(NodeText(pugi::xml_node()), "");
+  EXPECT_EQ(NodeText(FRoot.child("mixed")), "one two three four");
+  EXPECT_EQ(NodeText(FRoot.child("dup").first_child()), "first");
+}
+
+TEST_F(NodeTextTest, PlainPathsAndXPathSelectTheSameNodesInTheSameOrder) {
+  for (const std::string_view path : {"a/b/c", "a", "dup", "a/c", "none/b"}) {
+    const pugi::xpath_node_set walked = SelectNodes(FRoot, path);
+    const pugi::xpath_node_set evaluated = SelectNodes(FRoot, "./" + std::string(path));
+    ASSERT_EQ(walked.size(), evaluated.size()) << path;
+    for (std::size_t i = 0; i < walked.size(); ++i) {
+      EXPECT_EQ(walked[i].node(), evaluated[i].node()) << path;
+    }
+  }
+}
+
+TEST_F(NodeTextTest, RequiredNodeTextRaisesForAMissingNode) {
+  EXPECT_EQ(RequiredNodeText(FRoot, "empty"), "");
+  EXPECT_THROW(RequiredNodeText(FRoot, "missing"), EMissingElement);
+}
+
+}  // namespace

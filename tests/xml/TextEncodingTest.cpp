@@ -1,0 +1,67 @@
+#include "xml/TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool GiveUp(const UnencodableCharacter&, std::string&) { return false; }
+
+TEST(TextEncoding, DecodesStrictlyFromTheNamedEncoding) {
+  struct Case {
+    std::string_view encoding;
+    std::string_view bytes;
+    bool ok;
+    std::string_view utf8;
+  };
+  const Case cases[] = {
+      {"windows-1252", "\xE9\x80", true, "\xC3\xA9\xE2\x82\xAC"},
+      {"ISO-8859-1", "\xE9\xA4", true, "\xC3\xA9\xC2\xA4"},
+      {"UTF-16LE", std::string_view("\xE9\x00\xAC\x20", 4), true, "\xC3\xA9\xE2\x82\xAC"},
+      {"utf-8", "\xC3\xA9", true, "\xC3\xA9"},
+      {"windows-1252", "\x81", false, ""},  // a byte the code page leaves undefined
+      {"UTF-8", "\xC3", false, ""},         // cut off
+      {"UTF-16LE", std::string_view("\x00\xD8", 2), false, ""},  // lone surrogate
+      {"no-such-encoding", "abc", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string utf8;
+    EXPECT_EQ(DecodeToUtf8(c.bytes, c.encoding, utf8), c.ok) << c.encoding;
+    if (c.ok) {
+      EXPECT_EQ(utf8, c.utf8) << c.encoding;
+    }
+  }
+}
+
+TEST(TextEncoding, EncoderHandsUnencodableCharactersToTheHandler) {
+  Utf8Encoder encoder("WINDOWS-1252");
+  ASSERT_TRUE(encoder.IsValid());
+  EXPECT_TRUE(encoder.IsAsciiCompatible());
+  std::string output;
+  std::vector<UnencodableCharacter> seen;
+  const bool ok = encoder.Append("a\xC5\x82z\xFF", output,
+                                 [&](const UnencodableCharacter& c, std::string& replacement) {
+                                   seen.push_back(c);
+                                   replacement = "<" + std::to_string(c.Length) + ">";
+                                   return true;
+                                 });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(output, "a<2>z<0>");
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Offset, 1u);
+  EXPECT_EQ(seen[0].CodePoint, U'\u0142');
+  EXPECT_EQ(seen[1].Offset, 4u);
+  EXPECT_EQ(seen[1].CodePoint, 0xFFu);
+
+  output.clear();
+  EXPECT_FALSE(encoder.Append("\xC5\x82", output, GiveUp));
+}
+
+TEST(TextEncoding, EncoderKnowsWhetherAsciiPassesUnchanged) {
+  EXPECT_FALSE(Utf8Encoder("UTF-16LE").IsAsciiCompatible());
+  EXPECT_TRUE(Utf8Encoder("ISO-8859-15").IsAsciiCompatible());
+  EXPECT_FALSE(Utf8Encoder("no-such-encoding").IsValid());
+  std::string output;
+  EXPECT_FALSE(Utf8Encoder("no-such-encoding").Append("x", output, GiveUp));
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#include "xml/TextUtils.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextUtils, TrimRemovesBlanksAndControlCharactersAtBothEndsOnly) {
+  EXPECT_EQ(Trim("  a b \t\r\n"), "a b");
+  EXPECT_EQ(Trim(std::string_view("\0\x1F x\x01", 5)), "x");
+  EXPECT_EQ(Trim("   "), "");
+  EXPECT_EQ(Trim(""), "");
+  EXPECT_EQ(Trim("\xC2\xA0x\xC2\xA0"), "\xC2\xA0x\xC2\xA0");  // no-break space is kept
+}
+
+TEST(TextUtils, SameTextFoldsAsciiLettersOnly) {
+  EXPECT_TRUE(SameText("qorXMLimport", "QORxmlIMPORT"));
+  EXPECT_TRUE(SameText("", ""));
+  EXPECT_FALSE(SameText("a", "a "));
+  EXPECT_FALSE(SameText("\xC3\xA9", "\xC3\x89"));  // é and É are not folded
+  EXPECT_EQ(UpperCase("ab1\xC3\xA9z"), "AB1\xC3\xA9Z");
+}
+
+TEST(TextUtils, Utf8ValidityFollowsTheStandard) {
+  struct Case {
+    std::string_view text;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"plain", true},
+      {"\xC3\xA9\xE2\x82\xAC", true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xC3", false},
+      {"\xC0\xAF", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\x80", false},
+      {"\xE2\x82", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+}
+
+TEST(TextUtils, CharactersAreCountedAndCutAsCodePoints) {
+  EXPECT_EQ(CodePointCount("d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC"), 6u);
+  EXPECT_EQ(CodePointCount("\xFF\xFE"), 2u);  // stray bytes count one each
+  EXPECT_EQ(Utf8Mid("\xC3\xA9t\xC3\xA9", 0, 1), "\xC3\xA9");
+  EXPECT_EQ(Utf8Mid("\xC3\xA9t\xC3\xA9", 1, 5), "t\xC3\xA9");
+  EXPECT_EQ(Utf8Mid("abc", 5, 2), "");
+  EXPECT_EQ(Utf8Mid("\xF0\x9F\x98\x80x", 0, 1), "\xF0\x9F\x98\x80");
+}

@@ -1,0 +1,203 @@
+#include "xml/XmlDocument.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "xml/TextEncoding.h"
+#include "xml/XmlNodeText.h"
+
+namespace {
+
+const std::string kEAcute = "\xC3\xA9";    // é in UTF-8
+const std::string kEuro = "\xE2\x82\xAC";  // € in UTF-8
+
+std::string InEncoding(std::string_view utf8, std::string_view encoding) {
+  Utf8Encoder encoder(encoding);
+  std::string bytes;
+  EXPECT_TRUE(
+      encoder.Append(utf8, bytes, [](const UnencodableCharacter&, std::string&) { return false; }));
+  return bytes;
+}
+
+struct EncodingCase {
+  std::string name;
+  std::string bytes;  // a file as this program writes it: loading and saving keeps it
+};
+
+std::vector<EncodingCase> EncodingCases() {
+  const auto document = [](std::string_view encoding, std::string_view text) {
+    return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) +
+           "\"?>\n<!-- sample -->\n<r><a>" + std::string(text) + "</a><b x=\"" + std::string(text) +
+           "\">t</b></r>\n";
+  };
+  const std::string utf8 = kEAcute + kEuro;
+  return {
+      {"windows-1252", document("windows-1252", "\xE9\x80")},
+      {"ISO-8859-1", document("ISO-8859-1", "\xE9&#8364;")},  // € is a reference there
+      {"UTF-16 LE", "\xFF\xFE" + InEncoding(document("UTF-16", utf8), "UTF-16LE")},
+      {"UTF-16 BE", "\xFE\xFF" + InEncoding(document("UTF-16", utf8), "UTF-16BE")},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF" + document("UTF-8", utf8)},
+      {"UTF-8", document("utf-8", utf8)},
+      {"no declaration", "<r><a>" + utf8 + "</a><b x=\"" + utf8 + "\">t</b></r>\n"},
+  };
+}
+
+TEST(XmlDocument, ReadsEveryEncodingAndSavesItBackUnchanged) {
+  for (const EncodingCase& c : EncodingCases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("data.xml");
+    WriteBytes(path, c.bytes);
+    TXmlDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "a"), kEAcute + kEuro);
+    EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "b/@x"), kEAcute + kEuro);
+
+    ASSERT_TRUE(doc.Save(path));
+    EXPECT_EQ(ReadBytes(path), c.bytes);
+    TXmlDocument reloaded;
+    ASSERT_TRUE(reloaded.Load(path));
+    EXPECT_EQ(SelectNodeText(reloaded.DocumentElement(), "a"), kEAcute + kEuro);
+  }
+}
+
+TEST(XmlDocument, CharacterTheEncodingLacksBecomesAReference) {
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  WriteBytes(path, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r><a>x</a></r>\n");
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(path));
+  const std::string lWithStroke = "\xC5\x82";  // ł: not in Windows-1252
+  doc.DocumentElement().child("a").text().set((kEAcute + lWithStroke).c_str());
+  doc.DocumentElement().append_attribute("name") = lWithStroke.c_str();
+  ASSERT_TRUE(doc.Save(path));
+  EXPECT_EQ(ReadBytes(path),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+            "<r name=\"&#322;\"><a>\xE9&#322;</a></r>\n");
+  ASSERT_TRUE(doc.Load(path));
+  EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "a"), kEAcute + lWithStroke);
+}
+
+TEST(XmlDocument, CharacterThatNeedsTheWholeFileInUtf8ChangesItsDeclaration) {
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  WriteBytes(path, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>\xE9</r>\n");
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(path));
+  doc.Dom().insert_child_before(pugi::node_comment, doc.DocumentElement()).set_value("\xC5\x82");
+  ASSERT_TRUE(doc.Save(path));
+  EXPECT_EQ(ReadBytes(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--\xC5\x82-->\n<r>" +
+                                 kEAcute + "</r>\n");
+}
+
+TEST(XmlDocument, KeepsDoctypeCommentsInstructionsAndCdata) {
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  const std::string text =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"r.dtd\">\n<?app run?>\n"
+      "<r><!-- note --><a><![CDATA[<x> & y]]></a><b>1 &lt; 2 &amp; 3</b></r>\n";
+  WriteBytes(path, text);
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(path));
+  EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "a"), "<x> & y");
+  EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "b"), "1 < 2 & 3");
+  ASSERT_TRUE(doc.Save(path));
+  EXPECT_EQ(ReadBytes(path), text);
+}
+
+TEST(XmlDocument, RejectsEverythingAValidatingReaderRejects) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty file", ""},
+      {"blanks only", "  \n"},
+      {"truncated", "<r><a>text</a>"},
+      {"mismatched tags", "<r><a></b></r>"},
+      {"two roots", "<a/><b/>"},
+      {"text beside the root", "<a/>text"},
+      {"invalid UTF-8", "<r>\xE9</r>"},
+      {"byte undefined in the declared code page",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>\x81</r>"},
+      {"unknown encoding", "<?xml version=\"1.0\" encoding=\"x-unknown\"?><r/>"},
+      {"NUL byte", std::string("<r>a\0b</r>", 10)},
+      {"control character", "<r>\x01</r>"},
+      {"entity definition", "<!DOCTYPE r [<!ENTITY e \"boom\">]><r>&e;</r>"},
+      {"external entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"/etc/passwd\">]><r>&e;</r>"},
+      {"undeclared entity", "<r>&nbsp;</r>"},
+      {"entity in an attribute", "<r a=\"&foo;\"/>"},
+      {"bare ampersand", "<r>a & b</r>"},
+      {"reference to NUL", "<r>&#0;</r>"},
+      {"reference beyond Unicode", "<r>&#x110000;</r>"},
+      {"malformed reference", "<r>&#x;</r>"},
+      {"UTF-16 BOM with odd length", "\xFF\xFE<\x00r\x00/"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    WriteBytes(dir.File("bad.xml"), c.bytes);
+    TXmlDocument doc;
+    EXPECT_FALSE(doc.Load(dir.File("bad.xml"))) << c.name;
+    EXPECT_FALSE(doc.DocumentElement()) << c.name;
+    EXPECT_FALSE(doc.Save(dir.File("bad.xml"))) << c.name;  // nothing to save
+  }
+  TXmlDocument doc;
+  EXPECT_FALSE(doc.Load(dir.File("missing.xml")));
+  EXPECT_FALSE(doc.Load(dir.Path().string()));
+}
+
+TEST(XmlDocument, HandlesDeepNestingAndLongTexts) {
+  TempDir dir;
+  const int depth = 10000;
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<e>";
+  text += "deep";
+  for (int i = 0; i < depth; ++i) text += "</e>";
+  WriteBytes(dir.File("deep.xml"), text);
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(dir.File("deep.xml")));
+  EXPECT_EQ(NodeText(doc.DocumentElement()), "deep");
+  ASSERT_TRUE(doc.Save(dir.File("deep.xml")));
+  EXPECT_EQ(ReadBytes(dir.File("deep.xml")), text + "\n");
+
+  const std::string longText(8 * 1024 * 1024, 'x');
+  WriteBytes(dir.File("long.xml"), "<r><a>" + longText + "</a></r>");
+  ASSERT_TRUE(doc.Load(dir.File("long.xml")));
+  EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "a").size(), longText.size());
+}
+
+TEST(XmlDocument, FailedSaveLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  const std::string original = "<?xml version=\"1.0\"?>\n<r>old</r>\n";
+  WriteBytes(path, original);
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(path));
+  doc.DocumentElement().text().set("new");
+  {
+    FailingWrites failing;
+    EXPECT_FALSE(doc.Save(path));
+  }
+  EXPECT_EQ(ReadBytes(path), original);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  EXPECT_FALSE(doc.Save(path));
+  EXPECT_EQ(ReadBytes(path), original);
+  EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
+}
+
+TEST(XmlDocument, LoadReplacesTheWholeContent) {
+  TempDir dir;
+  WriteBytes(dir.File("a.xml"), "<a><x>1</x></a>");
+  WriteBytes(dir.File("b.xml"), "<b/>");
+  WriteBytes(dir.File("bad.xml"), "<b>");
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(dir.File("a.xml")));
+  ASSERT_TRUE(doc.Load(dir.File("b.xml")));
+  EXPECT_STREQ(doc.DocumentElement().name(), "b");
+  EXPECT_FALSE(doc.Load(dir.File("bad.xml")));
+  EXPECT_FALSE(doc.Dom().first_child());
+}
+
+}  // namespace
