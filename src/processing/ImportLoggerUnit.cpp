@@ -9,12 +9,16 @@ void TImportLogger::Clear() {
 
 void TImportLogger::Add(std::string_view logMessage, TLoggingLevel logLevel) {
   if (logLevel < FLoggingLevel) return;
+  std::vector<std::string> lines{std::string(logMessage)};
+  if (logLevel == llHeading) {
+    const std::string dashes(CodePointCount(logMessage), '-');
+    lines = {dashes, lines.front(), dashes};
+  }
   if (FLogList != nullptr && FLogList->size() < MaxLogLines) {
-    const bool heading = logLevel == llHeading;
-    const std::string dashes(heading ? CodePointCount(logMessage) : 0, '-');
-    if (heading) FLogList->push_back(dashes);
-    FLogList->emplace_back(logMessage);
-    if (heading) FLogList->push_back(dashes);
+    FLogList->insert(FLogList->end(), lines.begin(), lines.end());
+  }
+  if (FLineSink) {
+    for (const std::string& line : lines) FLineSink(line);
   }
   if (const std::string_view trimmed = Trim(logMessage); !trimmed.empty()) {
     FLastMessage = trimmed;

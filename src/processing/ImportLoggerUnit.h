@@ -31,6 +31,11 @@ class TImportLogger {
   std::vector<std::string>* LogList() const { return FLogList; }
   void SetLogList(std::vector<std::string>* logList) { FLogList = logList; }
 
+  // Receives every line a recorded message makes, also once the list is full, so that
+  // a console can show the whole log (none at first).
+  using TLineSink = std::function<void(const std::string& line)>;
+  void SetLineSink(TLineSink lineSink) { FLineSink = std::move(lineSink); }
+
   // The last recorded message that was not empty once trimmed, trimmed.
   const std::string& LastMessage() const { return FLastMessage; }
 
@@ -39,12 +44,14 @@ class TImportLogger {
 
   // Records a message at or above LoggingLevel: adds it to the list (a heading framed
   // by dash lines as long as the message) while the list holds fewer than MaxLogLines
-  // lines, updates LastMessage, then calls OnUpdate. Does nothing for a lower level.
+  // lines, passes the same lines to the line sink, updates LastMessage, then calls
+  // OnUpdate. Does nothing for a lower level.
   void Add(std::string_view logMessage, TLoggingLevel logLevel);
 
  private:
   TLoggingLevel FLoggingLevel = llEntry;
   TNotifyEvent FOnUpdate;
   std::vector<std::string>* FLogList = nullptr;
+  TLineSink FLineSink;
   std::string FLastMessage;
 };

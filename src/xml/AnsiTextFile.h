@@ -9,10 +9,17 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "xml/TextEncoding.h"
+
+// Raised by writers whose file could not be written completely at its close.
+class EInOutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The code page the text files are written in.
 std::string AnsiCodePageName();

@@ -30,3 +30,14 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // fail (as a full disk would); SetWriteFunction returns the one it replaces.
 using WriteFunction = ssize_t (*)(int fd, const void* buffer, std::size_t count);
 WriteFunction SetWriteFunction(WriteFunction function);
+
+// True when `path` names an existing regular file (not a directory).
+bool FileExists(const std::string& path);
+// True when `path` names an existing directory.
+bool DirectoryExists(const std::string& path);
+// Creates the directory with all its missing parents; true when it exists afterwards.
+bool ForceDirectories(const std::string& path);
+// Removes the file; a failure is ignored (the file may not exist).
+void RemoveFileIfPresent(const std::string& path);
+// The path with the platform's path delimiter at its end, added when missing.
+std::string IncludeTrailingPathDelimiter(std::string_view path);

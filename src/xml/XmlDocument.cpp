@@ -150,7 +150,7 @@ class StringWriter : public pugi::xml_writer {
 
 }  // namespace
 
-bool TXmlDocument::Load(const std::string& path) {
+bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) {
   FDom.reset();
   FText.clear();
   FEncoding = {};
@@ -167,6 +167,8 @@ bool TXmlDocument::Load(const std::string& path) {
     encoding = {"UTF-16BE", "\xFE\xFF"};
   } else if (const std::string_view declared = DeclaredEncoding(content); !declared.empty()) {
     encoding.Name = declared;
+  } else if (undeclared == UndeclaredEncoding::Utf8OrWindows1252 && !IsValidUtf8(content)) {
+    encoding.Name = "WINDOWS-1252";
   }
   content.remove_prefix(encoding.ByteOrderMark.size());
 

@@ -18,11 +18,22 @@
 
 #include <string>
 
+// How a file without byte order mark and without declared encoding is read.
+enum class UndeclaredEncoding {
+  Utf8,               // as XML says: UTF-8, and bytes invalid in it fail the load
+  Utf8OrWindows1252,  // UTF-8 when valid, Windows-1252 otherwise (files of older tools)
+};
+
 class TXmlDocument {
  public:
+  TXmlDocument() = default;
+  // The DOM points into the document's own text buffer: it cannot be copied or moved.
+  TXmlDocument(const TXmlDocument&) = delete;
+  TXmlDocument& operator=(const TXmlDocument&) = delete;
+
   // Replaces the content with the file's. True when the file was read and is
   // well-formed; otherwise the document is empty.
-  bool Load(const std::string& path);
+  bool Load(const std::string& path, UndeclaredEncoding undeclared = UndeclaredEncoding::Utf8);
 
   // Writes the document to `path`. False when it could not be written completely (the
   // old file is then unchanged) or the document is empty.

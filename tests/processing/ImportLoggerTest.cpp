@@ -66,6 +66,17 @@ TEST_F(ImportLoggerTest, TheCapIsCheckedOnceBeforeAdding) {
   EXPECT_EQ(updates, 2);
 }
 
+TEST_F(ImportLoggerTest, LineSinkSeesEveryLineAlsoBeyondTheCap) {
+  std::vector<std::string> seen;
+  FLogger.SetLineSink([&](const std::string& line) { seen.push_back(line); });
+  FLines.assign(5000, "x");
+  FLogger.Add("entry", llEntry);
+  FLogger.Add("head", llHeading);
+  FLogger.Add("hidden", llDiagnostic);
+  EXPECT_EQ(seen, (std::vector<std::string>{"entry", "----", "head", "----"}));
+  EXPECT_EQ(FLines.size(), 5000u);
+}
+
 TEST_F(ImportLoggerTest, MessagesBelowTheLevelLeaveNoTrace) {
   int updates = 0;
   FLogger.SetOnUpdate([&](TImportLogger&) { ++updates; });

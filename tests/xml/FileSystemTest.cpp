@@ -76,6 +76,27 @@ TEST(FileSystem, FailedAtomicWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(WriteFileAtomically(dir.Path().string(), "x"));  // a directory
 }
 
+TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
+  TempDir dir;
+  WriteBytes(dir.File("file"), "x");
+  EXPECT_TRUE(FileExists(dir.File("file")));
+  EXPECT_FALSE(FileExists(dir.Path().string()));
+  EXPECT_TRUE(DirectoryExists(dir.Path().string()));
+  EXPECT_FALSE(DirectoryExists(dir.File("file")));
+
+  EXPECT_TRUE(ForceDirectories(dir.File("a/b/c")));
+  EXPECT_TRUE(DirectoryExists(dir.File("a/b/c")));
+  EXPECT_FALSE(ForceDirectories(dir.File("file/sub")));  // a file stands in the way
+
+  RemoveFileIfPresent(dir.File("file"));
+  RemoveFileIfPresent(dir.File("file"));  // already gone: ignored
+  EXPECT_FALSE(FileExists(dir.File("file")));
+
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/data/out"), "/data/out/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter("/data/out/"), "/data/out/");
+  EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
+}
+
 TEST(FileSystem, WriteAllReportsAFailedWrite) {
   TempDir dir;
   const int fd = ::open(dir.File("f").c_str(), O_WRONLY | O_CREAT, 0644);

@@ -148,6 +148,20 @@ TEST(XmlDocument, RejectsEverythingAValidatingReaderRejects) {
   EXPECT_FALSE(doc.Load(dir.Path().string()));
 }
 
+TEST(XmlDocument, UndeclaredNonUtf8FileCanBeReadAsWindows1252) {
+  TempDir dir;
+  const std::string path = dir.File("sites.xml");
+  WriteBytes(path, "<?xml version=\"1.0\"?>\n<r>Caf\xE9 \x80</r>\n");
+  TXmlDocument doc;
+  EXPECT_FALSE(doc.Load(path));
+  ASSERT_TRUE(doc.Load(path, UndeclaredEncoding::Utf8OrWindows1252));
+  EXPECT_EQ(NodeText(doc.DocumentElement()), "Caf" + kEAcute + " " + kEuro);
+
+  WriteBytes(path, "<r>Caf" + kEAcute + "</r>");  // valid UTF-8 stays UTF-8
+  ASSERT_TRUE(doc.Load(path, UndeclaredEncoding::Utf8OrWindows1252));
+  EXPECT_EQ(NodeText(doc.DocumentElement()), "Caf" + kEAcute);
+}
+
 TEST(XmlDocument, HandlesDeepNestingAndLongTexts) {
   TempDir dir;
   const int depth = 10000;

@@ -1,0 +1,400 @@
+#include "config/ZUBCfgMgrUnit.h"
+
+#include <pugixml.hpp>
+
+#include <stdexcept>
+
+#include "xml/FileSystem.h"
+#include "xml/TextUtils.h"
+#include "xml/XmlDocument.h"
+#include "xml/XmlNodeText.h"
+
+namespace {
+
+// ---- Reading ----
+
+// Raised when an element that should hold a value holds child elements.
+class EValueHoldsElements : public std::runtime_error {
+ public:
+  EValueHoldsElements() : std::runtime_error("value element holds child elements") {}
+};
+
+// The first child element named exactly `name`; a null node when there is none.
+pugi::xml_node ChildElement(pugi::xml_node parent, const char* name) {
+  for (const pugi::xml_node child : parent.children(name)) {
+    if (child.type() == pugi::node_element) return child;
+  }
+  return {};
+}
+
+// The trimmed text of the child element `name`; empty when it is missing. Raises
+// EValueHoldsElements when that element holds child elements.
+std::string ReadValue(pugi::xml_node parent, const char* name) {
+  const pugi::xml_node element = ChildElement(parent, name);
+  if (element.find_child([](pugi::xml_node child) { return child.type() == pugi::node_element; })) {
+    throw EValueHoldsElements();
+  }
+  return NodeText(element);
+}
+
+// As ReadValue, but a failure reads as the empty text.
+std::string ReadValueOrEmpty(pugi::xml_node parent, const char* name) {
+  try {
+    return ReadValue(parent, name);
+  } catch (const EValueHoldsElements&) {
+    return {};
+  }
+}
+
+// A check is set only by "True" in any letter case.
+bool IsTrueText(std::string_view trimmedText) { return SameText(trimmedText, "True"); }
+
+bool ReadCheck(pugi::xml_node parent, const char* name) {
+  return IsTrueText(ReadValue(parent, name));
+}
+
+bool IsDeptElement(pugi::xml_node node) {
+  return node.type() == pugi::node_element && SameText(node.name(), "RestaurantDept");
+}
+
+// Reads departments and notes whether the file needs to be written back in the current
+// form: when it uses an older element name, or a department lacks its import group.
+class TConfigReader {
+ public:
+  std::unique_ptr<TQorDeptConfig> ReadDept(pugi::xml_node deptElement);
+  bool RewriteNeeded() const { return FRewriteNeeded; }
+
+ private:
+  void ReadBrevane(pugi::xml_node group, TQorBrevaneConfig& brevane);
+  void ReadTamsel(pugi::xml_node group, TQorTamselConfig& tamsel);
+  std::string ReadWithFallback(pugi::xml_node parent, const char* name, const char* olderName);
+
+  bool FRewriteNeeded = false;
+};
+
+std::unique_ptr<TQorDeptConfig> TConfigReader::ReadDept(pugi::xml_node deptElement) {
+  auto dept = std::make_unique<TQorDeptConfig>();
+  dept->SetDeptID(ReadValue(deptElement, "DeptID"));
+  dept->SetDeptName(ReadValue(deptElement, "Name"));
+
+  // A department without "Brevane" is rewritten even when it has no import group at
+  // all, so that the file gains one; a missing export group alone changes nothing.
+  pugi::xml_node brevane = ChildElement(deptElement, "Brevane");
+  if (!brevane) {
+    FRewriteNeeded = true;
+    brevane = ChildElement(deptElement, "brevane");
+  }
+  if (brevane) ReadBrevane(brevane, dept->BrevaneCfg());
+
+  pugi::xml_node tamsel = ChildElement(deptElement, "Tamsel");
+  if (!tamsel) {
+    tamsel = ChildElement(deptElement, "tamsel");
+    if (tamsel) FRewriteNeeded = true;
+  }
+  if (tamsel) ReadTamsel(tamsel, dept->TamselCfg());
+  return dept;
+}
+
+void TConfigReader::ReadBrevane(pugi::xml_node group, TQorBrevaneConfig& brevane) {
+  brevane.SetEmployeeImportActive(ReadCheck(group, "ZUBEmployeeImportCheck"));
+  brevane.SetEmployeeImportPath(ReadValue(group, "ZUBEmployeeImportText"));
+  brevane.SetTrafficImportActive(ReadCheck(group, "ZUBSalesImportCheck"));
+  brevane.SetTrafficImportPath(ReadValue(group, "ZUBSalesImportText"));
+  brevane.SetChartImportActive(
+      IsTrueText(ReadWithFallback(group, "ZUBXMLImportCheck", "ZUBXmlImportCheck")));
+  brevane.SetChartImportPath(ReadWithFallback(group, "ZUBXMLImportText", "ZUBXmlImportText"));
+  brevane.SetXMLImportPath(ReadWithFallback(group, "XMLDataEdit", "XmlDataEdit"));
+}
+
+void TConfigReader::ReadTamsel(pugi::xml_node group, TQorTamselConfig& tamsel) {
+  tamsel.SetEmpJQZUBCheck(ReadCheck(group, "EMPJQZUBCheck"));
+  tamsel.SetProjCheck(ReadCheck(group, "PROJCheck"));
+  tamsel.SetScdHrsCheck(ReadCheck(group, "SCDHRSCheck"));
+  tamsel.SetScheduleOutCheck(ReadCheck(group, "ScheduleOutCheck"));
+  tamsel.SetDestinationDirectory(ReadValue(group, "DestinationDirectoryText"));
+  tamsel.SetXMLExportPath(ReadWithFallback(group, "XMLDataEdit", "XmlDataEdit"));
+}
+
+// The value under the current name, or under the older name when the current one gives
+// nothing; a value found only under the older name makes the file be rewritten.
+std::string TConfigReader::ReadWithFallback(pugi::xml_node parent, const char* name,
+                                            const char* olderName) {
+  std::string value = ReadValueOrEmpty(parent, name);
+  if (!value.empty()) return value;
+  value = ReadValueOrEmpty(parent, olderName);
+  if (!value.empty()) FRewriteNeeded = true;
+  return value;
+}
+
+// ---- Writing ----
+
+// Raised for a value that XML cannot carry.
+class EUnwritableText : public std::runtime_error {
+ public:
+  EUnwritableText() : std::runtime_error("value cannot be written as XML") {}
+};
+
+bool HoldsNonCharacter(std::string_view utf8) {
+  // U+FFFE and U+FFFF, which XML does not allow.
+  return utf8.find("\xEF\xBF\xBE") != std::string_view::npos ||
+         utf8.find("\xEF\xBF\xBF") != std::string_view::npos;
+}
+
+// Appends `value` as XML character data. Line breaks inside a value become character
+// references, so that they read back unchanged and every line of the file ends in
+// CR LF. Raises EUnwritableText for text that is not UTF-8 or holds a character that
+// XML does not allow.
+void AppendCharacterData(std::string& out, std::string_view value) {
+  if (!IsValidUtf8(value) || HoldsNonCharacter(value)) throw EUnwritableText();
+  for (const char c : value) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') throw EUnwritableText();
+        out += c;
+    }
+  }
+}
+
+// Builds the text of the file: an XML declaration without encoding, then one element
+// per line, indented by two spaces per level, every line ended by CR LF.
+class TConfigTextBuilder {
+ public:
+  void Open(std::string_view name) {
+    Line("<" + std::string(name) + ">");
+    ++FDepth;
+  }
+  void Close(std::string_view name) {
+    --FDepth;
+    Line("</" + std::string(name) + ">");
+  }
+  void Empty(std::string_view name) { Line("<" + std::string(name) + "/>"); }
+  // An element holding `value`; an empty element for an empty value.
+  void Value(std::string_view name, std::string_view value) {
+    if (value.empty()) {
+      Empty(name);
+      return;
+    }
+    std::string element = "<" + std::string(name) + ">";
+    AppendCharacterData(element, value);
+    element += "</" + std::string(name) + ">";
+    Line(element);
+  }
+  void Check(std::string_view name, bool checked) { Value(name, checked ? "True" : "False"); }
+
+  const std::string& Text() const { return FText; }
+
+ private:
+  void Line(std::string_view content) {
+    FText.append(2 * FDepth, ' ').append(content).append("\r\n");
+  }
+
+  std::string FText = "<?xml version=\"1.0\"?>\r\n";
+  std::size_t FDepth = 0;
+};
+
+void WriteBrevane(TConfigTextBuilder& builder, const TQorBrevaneConfig& brevane) {
+  builder.Open("Brevane");
+  builder.Check("ZUBEmployeeImportCheck", brevane.EmployeeImportActive());
+  builder.Value("ZUBEmployeeImportText", brevane.EmployeeImportPath());
+  builder.Check("ZUBSalesImportCheck", brevane.TrafficImportActive());
+  builder.Value("ZUBSalesImportText", brevane.TrafficImportPath());
+  builder.Check("ZUBXMLImportCheck", brevane.ChartImportActive());
+  builder.Value("ZUBXMLImportText", brevane.ChartImportPath());
+  builder.Value("XMLDataEdit", brevane.XMLImportPath());
+  builder.Close("Brevane");
+}
+
+void WriteTamsel(TConfigTextBuilder& builder, const TQorTamselConfig& tamsel) {
+  builder.Open("Tamsel");
+  builder.Check("EMPJQZUBCheck", tamsel.EmpJQZUBCheck());
+  builder.Check("PROJCheck", tamsel.ProjCheck());
+  builder.Check("SCDHRSCheck", tamsel.ScdHrsCheck());
+  builder.Check("ScheduleOutCheck", tamsel.ScheduleOutCheck());
+  builder.Value("DestinationDirectoryText", tamsel.DestinationDirectory());
+  builder.Value("XMLDataEdit", tamsel.XMLExportPath());
+  builder.Close("Tamsel");
+}
+
+void WriteDept(TConfigTextBuilder& builder, const TQorDeptConfig& dept) {
+  builder.Open("RestaurantDept");
+  builder.Value("DeptID", dept.DeptID());
+  builder.Value("Name", dept.DeptName());
+  WriteBrevane(builder, dept.BrevaneCfg());
+  WriteTamsel(builder, dept.TamselCfg());
+  builder.Close("RestaurantDept");
+}
+
+// ---- Standard installation ----
+
+constexpr std::string_view kInstallDirectory = "C:\\PQD\\Data\\QOR\\";
+
+// Points the department at its own import files and destination directory below the
+// installation directory, and at the XML files of the first department.
+void ApplyStandardSettings(TQorDeptConfig& dept, const std::string& firstDeptId) {
+  if (dept.DeptName().empty()) dept.SetDeptName("Department " + dept.DeptID());
+  const std::string ownDirectory = std::string(kInstallDirectory) + dept.DeptID() + "\\";
+  const std::string sharedXmlPrefix =
+      std::string(kInstallDirectory) + firstDeptId + "\\" + firstDeptId;
+
+  TQorBrevaneConfig& brevane = dept.BrevaneCfg();
+  brevane.SetEmployeeImportActive(true);
+  brevane.SetTrafficImportActive(true);
+  brevane.SetChartImportActive(true);
+  brevane.SetEmployeeImportPath(ownDirectory + "ZUBEmps.DTX");
+  brevane.SetTrafficImportPath(ownDirectory + "Hourly.DTX");
+  brevane.SetChartImportPath(ownDirectory + "ZUBXML.XML");
+  brevane.SetXMLImportPath(sharedXmlPrefix + "XMLIn.XML");
+
+  TQorTamselConfig& tamsel = dept.TamselCfg();
+  tamsel.SetEmpJQZUBCheck(true);
+  tamsel.SetProjCheck(true);
+  tamsel.SetScdHrsCheck(true);
+  tamsel.SetScheduleOutCheck(true);
+  tamsel.SetDestinationDirectory(ownDirectory);
+  tamsel.SetXMLExportPath(sharedXmlPrefix + "XMLOut.XML");
+}
+
+}  // namespace
+
+// ---- TQorBrevaneConfig ----
+
+void TQorBrevaneConfig::SetEmployeeImportPath(std::string_view path) {
+  FEmployeeImportPath = Trim(path);
+}
+
+void TQorBrevaneConfig::SetTrafficImportPath(std::string_view path) {
+  FTrafficImportPath = Trim(path);
+}
+
+void TQorBrevaneConfig::SetChartImportPath(std::string_view path) { FChartImportPath = Trim(path); }
+
+void TQorBrevaneConfig::SetXMLImportPath(std::string_view path) { FXMLImportPath = Trim(path); }
+
+void TQorBrevaneConfig::Assign(const TQorBrevaneConfig& source) {
+  FEmployeeImportFlag = source.EmployeeImportActive();
+  FEmployeeImportPath = source.FEmployeeImportPath;
+  FTrafficImportFlag = source.TrafficImportActive();
+  FTrafficImportPath = source.FTrafficImportPath;
+  FChartImportFlag = source.ChartImportActive();
+  FChartImportPath = source.FChartImportPath;
+  FXMLImportPath = source.FXMLImportPath;
+}
+
+// ---- TQorTamselConfig ----
+
+void TQorTamselConfig::SetDestinationDirectory(std::string_view directory) {
+  FDestinationDirectory = Trim(directory);
+}
+
+void TQorTamselConfig::SetXMLExportPath(std::string_view path) { FXMLExportPath = Trim(path); }
+
+// ---- TQorDeptConfig ----
+
+void TQorDeptConfig::SetDeptID(std::string_view deptId) { FDeptID = Trim(deptId); }
+
+void TQorDeptConfig::SetDeptName(std::string_view deptName) { FDeptName = Trim(deptName); }
+
+// ---- TQORConfigManager ----
+
+TQorDeptConfig& TQORConfigManager::Add() {
+  if (ListIsFull()) throw std::length_error("the department list is full");
+  return *FDeptList.emplace_back(std::make_unique<TQorDeptConfig>());
+}
+
+void TQORConfigManager::Delete(int deptIndex) {
+  FDeptList.erase(FDeptList.begin() + static_cast<std::ptrdiff_t>(CheckedPosition(deptIndex)));
+}
+
+void TQORConfigManager::Clear() {
+  FRestaurantPath.clear();
+  FDeptList.clear();
+}
+
+TQorDeptConfig& TQORConfigManager::GetDeptInfo(int deptIndex) {
+  return *FDeptList[CheckedPosition(deptIndex)];
+}
+
+const TQorDeptConfig& TQORConfigManager::GetDeptInfo(int deptIndex) const {
+  return *FDeptList[CheckedPosition(deptIndex)];
+}
+
+void TQORConfigManager::SetDeptCount(std::uint16_t count) {
+  while (FDeptList.size() < count) Add();
+  FDeptList.resize(count);  // destroys the departments past `count`
+}
+
+void TQORConfigManager::SetRestaurantPath(std::string_view path) { FRestaurantPath = Trim(path); }
+
+bool TQORConfigManager::Load(const std::string& fileName) {
+  Clear();
+  TXmlDocument document;
+  if (!document.Load(fileName, UndeclaredEncoding::Utf8OrWindows1252)) return false;
+  const pugi::xml_node root = document.DocumentElement();
+  TConfigReader reader;
+  try {
+    SetRestaurantPath(ReadValue(root, "RestaurantDataPath"));
+    const pugi::xml_node depts = ChildElement(root, "RestaurantDepts");
+    if (!depts) return false;
+    for (const pugi::xml_node node : depts.children()) {
+      if (!IsDeptElement(node)) continue;
+      if (ListIsFull()) return false;
+      FDeptList.push_back(reader.ReadDept(node));
+    }
+  } catch (const EValueHoldsElements&) {
+    return false;
+  }
+  if (reader.RewriteNeeded() || FRewriteOnRead) {
+    // The content was read; a failed rewrite leaves the old file, which reads the same.
+    static_cast<void>(Save(fileName));
+  }
+  return true;
+}
+
+bool TQORConfigManager::Save(const std::string& fileName) const {
+  TConfigTextBuilder builder;
+  try {
+    builder.Open("QORRestaurantInfo");
+    builder.Value("RestaurantDataPath", FRestaurantPath);
+    if (FDeptList.empty()) {
+      builder.Empty("RestaurantDepts");
+    } else {
+      builder.Open("RestaurantDepts");
+      for (const auto& dept : FDeptList) WriteDept(builder, *dept);
+      builder.Close("RestaurantDepts");
+    }
+    builder.Close("QORRestaurantInfo");
+  } catch (const EUnwritableText&) {
+    return false;
+  }
+  return WriteFileAtomically(fileName, builder.Text());
+}
+
+bool TQORConfigManager::Update(const std::string& fileName) {
+  if (!FDeptList.empty()) {
+    const std::string firstDeptId = FDeptList.front()->DeptID();
+    for (const auto& dept : FDeptList) ApplyStandardSettings(*dept, firstDeptId);
+  }
+  return Save(fileName);
+}
+
+std::size_t TQORConfigManager::CheckedPosition(int deptIndex) const {
+  if (deptIndex < 0 || static_cast<std::size_t>(deptIndex) >= FDeptList.size()) {
+    throw std::out_of_range("department index out of range");
+  }
+  return static_cast<std::size_t>(deptIndex);
+}

@@ -1,0 +1,335 @@
+#include "processing/ProcessingRun.h"
+
+#include <map>
+
+#include "interface_files/ShiftsFile.h"
+#include "xml/AnsiTextFile.h"
+#include "xml/FileSystem.h"
+#include "xml/InputDocument.h"
+#include "xml/OutputFileNames.h"
+#include "xml/TextUtils.h"
+#include "xml/XmlNodeText.h"
+
+namespace {
+
+constexpr std::string_view kNoExportPath =
+    "No export path for interface files: the first site has no destination directory";
+
+bool WriteShifts(WriterContext& context) {
+  return WriteShiftsFile(context.DeptId, context.Logger, context.SiteDirectory, context.Document);
+}
+
+constexpr OutputWriter kStandardOutputWriters[] = {
+    {&SiteSettings::ScheduleOutCheck, ScheduleOutFileName, false, nullptr},
+    {&SiteSettings::ShiftsCheck, ShiftsFileName, false, WriteShifts},
+    {&SiteSettings::ScdHrsCheck, ScheduledHoursFileName, true, nullptr},
+    {&SiteSettings::EmpJQZUBCheck, EmployeeInterfaceFileName, true, nullptr},
+    {&SiteSettings::ProjCheck, ProjectionFileName, true, nullptr},
+};
+
+// Calls the writer; a writer that cannot run counts as failed.
+bool RunWriter(const OutputWriter& writer, WriterContext& context) {
+  if (writer.WritesToExportPath && context.ExportPath.empty()) {
+    context.Logger.Add(kNoExportPath, llEntry);
+    return false;
+  }
+  if (writer.Write == nullptr) {
+    context.Logger.Add(
+        "Writing " + std::string(writer.FileName) + " is not available in this version", llEntry);
+    return false;
+  }
+  return writer.Write(context);
+}
+
+// Loads the data file and brings it into the export form; false when the site's
+// document is not ready. A save that fails is treated as the exception it would be.
+bool LoadSiteDocument(const SiteSettings& settings, TImportLogger& logger, TXmlDocument& document) {
+  const std::string path(Trim(settings.XMLExportPath));
+  const std::string quotedPath = "\"" + settings.XMLExportPath + "\"";
+  const auto fail = [&](const char* message) {
+    logger.Add(message + quotedPath, llEntry);
+    return false;
+  };
+  try {
+    if (!document.Load(path)) return fail("Error encountered during XML load of ");
+    if (NormalizeDocument(document) && !document.Save(path)) {
+      return fail("Exception encountered during XML load of ");
+    }
+  } catch (...) {
+    return fail("Exception encountered during XML load of ");
+  }
+  logger.Add("XML load of " + quotedPath + " successful", llEntry);
+  return true;
+}
+
+// Normalizes the destination directory in `settings` and makes sure it exists; false
+// (with `siteResult` set when it failed to create it) when the site cannot be processed.
+bool PrepareDestination(SiteSettings& settings, TImportLogger& logger, std::string& siteResult) {
+  settings.DestinationDirectory = Trim(settings.DestinationDirectory);
+  if (settings.DestinationDirectory.empty()) {
+    logger.Add("No export path specified", llEntry);
+    return false;
+  }
+  settings.DestinationDirectory = IncludeTrailingPathDelimiter(settings.DestinationDirectory);
+  if (DirectoryExists(settings.DestinationDirectory)) {
+    logger.Add("Export path found", llEntry);
+  } else if (ForceDirectories(settings.DestinationDirectory)) {
+    logger.Add("Export path created", llEntry);
+  } else {
+    logger.Add("ERROR: Export path could not be created", llEntry);
+    siteResult = "Error creating path";
+    return false;
+  }
+  return true;
+}
+
+// Calls the writer of every option the site sets and gives the site's result.
+void RunWriters(const SiteSettings& settings, TImportLogger& logger, const std::string& exportPath,
+                TXmlDocument& document, SiteProcessResult& result,
+                std::span<const OutputWriter> writers) {
+  logger.Add("Processing", llEntry);
+  const std::string deptId(Trim(settings.SiteName));
+  bool allSucceeded = true;
+  bool anyRan = false;
+  for (const OutputWriter& writer : writers) {
+    if (!(settings.*writer.Option)) continue;
+    WriterContext context{deptId, logger, settings.DestinationDirectory, exportPath, document};
+    anyRan = true;
+    if (!RunWriter(writer, context)) allSucceeded = false;
+    if (writer.Option == &SiteSettings::EmpJQZUBCheck) {
+      result.EmployeeExportWritten = context.EmployeeExportWritten;
+    }
+  }
+  result.SiteResult = !allSucceeded ? "Error(s)" : anyRan ? "OK" : "No output option specified";
+}
+
+// Logs the closing heading of a site however its processing ends.
+class ProcessingCompleteHeading {
+ public:
+  explicit ProcessingCompleteHeading(TImportLogger& logger) : FLogger(logger) {}
+  ~ProcessingCompleteHeading() { FLogger.Add("Processing complete", llHeading); }
+  ProcessingCompleteHeading(const ProcessingCompleteHeading&) = delete;
+  ProcessingCompleteHeading& operator=(const ProcessingCompleteHeading&) = delete;
+
+ private:
+  TImportLogger& FLogger;
+};
+
+// The data files whose employee export may be removed after the run. Every site that
+// was to write its employee interface file from a data file votes whether it wrote the
+// file completely; the export is removed only when all of them did. Paths compare as
+// the file system does, so two different files are never taken for one.
+using EmployeeExportFiles = std::map<std::string, bool>;
+
+void VoteForEmployeeExport(EmployeeExportFiles& files, const std::string& path, bool written) {
+  const auto [entry, added] = files.emplace(path, written);
+  if (!added) entry->second = entry->second && written;
+}
+
+bool IsSuccess(const std::string& siteResult) {
+  return siteResult == "OK" || siteResult == "No output option specified";
+}
+
+// One run over the host's sites.
+class ProcessingRun {
+ public:
+  ProcessingRun(TSiteHost& host, TXmlDocument& document, TImportLogger& logger,
+                std::span<const OutputWriter> writers, RunResult& result)
+      : FHost(host), FDocument(document), FLogger(logger), FWriters(writers), FResult(result) {}
+
+  void Run() {
+    const int startSite = FHost.CurrentSite();
+    ClearAllOldOutputFiles();
+    FResult.StatusText = "Processing. ";
+    FHost.ShowStatus(FResult.StatusText);
+    if (FHost.SiteCount() > 0) {
+      FHost.MakeSiteCurrent(0);
+      FExportPath = Trim(FHost.ReadSettings().DestinationDirectory);
+    }
+    for (int index = 0; index < FHost.SiteCount(); ++index) ProcessSiteAt(index);
+    if (startSite >= 0) FHost.MakeSiteCurrent(startSite);
+    RemoveEmployeeExports();
+    FResult.StatusText += "Done.";
+  }
+
+ private:
+  // Deletes the previous run's files of every site, and the interface files also from
+  // the first site's directory, where every site's interface lines go.
+  void ClearAllOldOutputFiles() {
+    bool anyScheduledHours = false;
+    bool anyProjection = false;
+    std::string exportPath;
+    for (int index = 0; index < FHost.SiteCount(); ++index) {
+      FHost.MakeSiteCurrent(index);
+      const SiteSettings settings = FHost.ReadSettings();
+      if (index == 0) exportPath = Trim(settings.DestinationDirectory);
+      FLogger.Add("Initializing " + settings.DestinationDirectory, llEntry);
+      ClearOldOutputFiles(settings);
+      anyScheduledHours = anyScheduledHours || settings.ScdHrsCheck;
+      anyProjection = anyProjection || settings.ProjCheck;
+    }
+    if (exportPath.empty() || !DirectoryExists(exportPath)) return;
+    const std::string directory = IncludeTrailingPathDelimiter(exportPath);
+    if (anyScheduledHours) RemoveFileIfPresent(directory + std::string(ScheduledHoursFileName));
+    if (anyProjection) RemoveFileIfPresent(directory + std::string(ProjectionFileName));
+  }
+
+  // The texts of the failed preconditions ("No XML file. ", "Invalid output directory. "),
+  // creating a missing destination directory on the way.
+  static std::string CheckPreconditions(const SiteSettings& settings) {
+    std::string failures;
+    const std::string dataFile(Trim(settings.XMLExportPath));
+    if (dataFile.empty() || !FileExists(dataFile)) failures += "No XML file. ";
+    const std::string directory(Trim(settings.DestinationDirectory));
+    if (!directory.empty() && !DirectoryExists(directory)) ForceDirectories(directory);
+    if (directory.empty() || !DirectoryExists(directory)) failures += "Invalid output directory. ";
+    return failures;
+  }
+
+  void ProcessSiteAt(int index) {
+    FHost.MakeSiteCurrent(index);
+    SiteSettings settings = FHost.ReadSettings();
+    SiteOutcome outcome{std::string(Trim(settings.SiteName)), "", false};
+    FResult.StatusText += outcome.SiteName + ": ";
+    outcome.Result = CheckPreconditions(settings);
+    FResult.StatusText += outcome.Result;
+    if (outcome.Result.empty()) {
+      SiteProcessResult processed;
+      try {
+        ProcessSite(settings, FLogger, FExportPath, FDocument, processed, FWriters);
+        outcome.Result = processed.SiteResult;
+        outcome.Succeeded = IsSuccess(processed.SiteResult);
+        FResult.StatusText += processed.SiteResult + ". ";
+      } catch (...) {
+        outcome.Result = "Error";
+        FResult.StatusText += "Error. ";
+      }
+      FHost.WriteDestinationDirectory(settings.DestinationDirectory);
+      if (processed.EmployeeFileProcessed) {
+        VoteForEmployeeExport(FEmployeeExportFiles, std::string(Trim(settings.XMLExportPath)),
+                              processed.EmployeeExportWritten);
+      }
+    }
+    FResult.Sites.push_back(outcome);
+    FHost.ShowStatus(FResult.StatusText);
+    FLogger.Add(FResult.StatusText, llEntry);
+  }
+
+  // Removes the employee export from the data files all of whose sites wrote their
+  // employee interface file; a failure skips the remaining files.
+  void RemoveEmployeeExports() {
+    try {
+      for (const auto& [path, written] : FEmployeeExportFiles) {
+        if (!written) continue;
+        FLogger.Add("Removing employee export elements from " + path, llEntry);
+        if (FDocument.Load(path) && RemoveEmployeeExportElements(FDocument, EmployeeExportXPath) &&
+            !FDocument.Save(path)) {
+          throw EInOutError("Unable to save " + path);
+        }
+      }
+      FLogger.Add("Completed export processing", llEntry);
+    } catch (...) {
+      FLogger.Add("Employee export processing error", llEntry);
+      FResult.CleanupFailed = true;
+    }
+  }
+
+  TSiteHost& FHost;
+  TXmlDocument& FDocument;
+  TImportLogger& FLogger;
+  std::span<const OutputWriter> FWriters;
+  RunResult& FResult;
+  std::string FExportPath;
+  EmployeeExportFiles FEmployeeExportFiles;
+};
+
+}  // namespace
+
+std::span<const OutputWriter> StandardOutputWriters() { return kStandardOutputWriters; }
+
+RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
+                          std::vector<std::string>& logLines, TImportLogger::TLineSink onLogLine,
+                          std::span<const OutputWriter> writers) {
+  RunResult result;
+  logLines.clear();
+  TImportLogger logger;
+  host.ShowStatus("Initializing. ");
+  result.StatusText = "No processing performed";
+  logger.SetLogList(&logLines);
+  logger.SetLineSink(std::move(onLogLine));
+  const auto endRun = [&] {
+    logger.SetLogList(nullptr);
+    logger.SetLineSink({});
+    host.ShowStatus(result.StatusText);
+  };
+  try {
+    ProcessingRun(host, document, logger, writers, result).Run();
+  } catch (...) {
+    endRun();
+    throw;
+  }
+  endRun();
+  return result;
+}
+
+void ClearOldOutputFiles(const SiteSettings& settings) {
+  const std::string_view trimmed = Trim(settings.DestinationDirectory);
+  if (trimmed.empty()) return;
+  const std::string directory = IncludeTrailingPathDelimiter(trimmed);
+  if (!DirectoryExists(directory)) return;
+  const std::pair<bool, std::string_view> oldFiles[] = {
+      {settings.ShiftsCheck, ShiftsFileName},
+      {settings.ScheduleOutCheck, ScheduleOutFileName},
+      {settings.ScdHrsCheck, ScheduledHoursFileName},
+      {settings.ProjCheck, ProjectionFileName},
+  };
+  for (const auto& [set, fileName] : oldFiles) {
+    if (set) RemoveFileIfPresent(directory + std::string(fileName));
+  }
+}
+
+void ProcessSite(SiteSettings& settings, TImportLogger& logger, const std::string& exportPath,
+                 TXmlDocument& document, SiteProcessResult& result,
+                 std::span<const OutputWriter> writers) {
+  result = SiteProcessResult();
+  if (!LoadSiteDocument(settings, logger, document)) return;
+  result.EmployeeFileProcessed = settings.EmpJQZUBCheck;
+  const ProcessingCompleteHeading heading(logger);
+  if (!PrepareDestination(settings, logger, result.SiteResult)) {
+    logger.Add("No processing performed", llEntry);
+    return;
+  }
+  RunWriters(settings, logger, exportPath, document, result, writers);
+}
+
+bool NormalizeDocument(TXmlDocument& document) {
+  pugi::xml_document& dom = document.Dom();
+  bool changed = false;
+  pugi::xml_node root = document.DocumentElement();
+  if (SameText(root.name(), "qorxmlimport")) {
+    pugi::xml_node exportRoot = dom.insert_child_before("qorxmlexport", root);
+    exportRoot.append_attribute("version") = "1.2";
+    for (const pugi::xpath_node& child : SelectNodes(root, "node()")) {
+      exportRoot.append_move(child.node());
+    }
+    dom.remove_child(root);
+    root = exportRoot;
+    changed = true;
+  }
+  for (const pugi::xpath_node& employees : SelectNodes(root, "employees")) {
+    pugi::xml_node exportElement = root.insert_child_before("employeeexport", employees.node());
+    for (const pugi::xpath_node& entry : SelectNodes(employees.node(), "*")) {
+      exportElement.append_move(entry.node());
+    }
+    root.remove_child(employees.node());
+    changed = true;
+  }
+  return changed;
+}
+
+bool RemoveEmployeeExportElements(TXmlDocument& document, std::string_view xpath) {
+  pugi::xml_node root = document.DocumentElement();
+  const pugi::xpath_node_set selected = SelectNodes(root, xpath);
+  for (const pugi::xpath_node& node : selected) root.remove_child(node.node());
+  return !selected.empty();
+}

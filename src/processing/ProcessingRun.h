@@ -1,0 +1,115 @@
+// The processing run: for every site in order, load its QOR data file, bring it into
+// the export form, make sure its destination directory exists and call the writer of
+// every file the site asks for; log every step; after the last site remove the
+// employee export from the data files it was written from.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "processing/ImportLoggerUnit.h"
+#include "xml/XmlDocument.h"
+
+// The settings of one site.
+struct SiteSettings {
+  std::string SiteName;  // trimmed, the department identifier given to every writer
+  std::string XMLExportPath;
+  std::string DestinationDirectory;
+  bool ScheduleOutCheck = false;  // "Schedule.Out" and "Schedule.Prv"
+  bool ShiftsCheck = false;       // "Shifts.Txt"
+  bool ScdHrsCheck = false;       // "SCDHRS-C.TMP"
+  bool EmpJQZUBCheck = false;     // "EMPJQZUB.DTX"
+  bool ProjCheck = false;         // "PROJ.DTX"
+  bool CCFCheck = false;          // carried along; no output depends on it
+};
+
+// The ordered sites a run works through: the window's tabs, or the headless list.
+class TSiteHost {
+ public:
+  virtual ~TSiteHost() = default;
+  virtual int SiteCount() const = 0;
+  virtual int CurrentSite() const = 0;  // -1 when there is none
+  // Keeps the settings of the site that was current, then makes `index` current.
+  // Making the current site current again does nothing.
+  virtual void MakeSiteCurrent(int index) = 0;
+  virtual SiteSettings ReadSettings() = 0;  // of the current site
+  virtual void WriteDestinationDirectory(const std::string& directory) = 0;
+  virtual void ShowStatus(const std::string& status) = 0;
+};
+
+// What a writer is given.
+struct WriterContext {
+  const std::string& DeptId;  // the trimmed site name
+  TImportLogger& Logger;
+  const std::string& SiteDirectory;  // the site's destination, with a trailing delimiter
+  const std::string& ExportPath;     // the first site's destination, trimmed, never empty
+  TXmlDocument& Document;
+  // Set by the employee interface writer when it opened its file and wrote all its
+  // lines: only then may the employee export leave the data file.
+  bool EmployeeExportWritten = false;
+};
+
+// One output option and its writer. Writers run in the order of their table.
+struct OutputWriter {
+  bool SiteSettings::*Option;
+  std::string_view FileName;
+  bool WritesToExportPath;        // an interface file: every site's lines in one place
+  bool (*Write)(WriterContext&);  // null while the writer is not available
+};
+
+// The writers of this program, in the order they run.
+std::span<const OutputWriter> StandardOutputWriters();
+
+// How one site ended.
+struct SiteOutcome {
+  std::string SiteName;  // trimmed
+  // "OK", "No output option specified", "Error(s)", "Unable to load XML data",
+  // "Error creating path", "Error", or the failed precondition texts.
+  std::string Result;
+  bool Succeeded = false;  // "OK" or "No output option specified"
+};
+
+struct RunResult {
+  std::string StatusText;
+  std::vector<SiteOutcome> Sites;
+  bool CleanupFailed = false;  // "Employee export processing error"
+};
+
+// Runs every site of `host`. The log lines go to `logLines` (cleared first, at most
+// TImportLogger::MaxLogLines of them) and each to `onLogLine` as it is logged. An
+// exception from the host or the file system ends the run and reaches the caller,
+// after the final status was shown.
+RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
+                          std::vector<std::string>& logLines,
+                          TImportLogger::TLineSink onLogLine = {},
+                          std::span<const OutputWriter> writers = StandardOutputWriters());
+
+// Removes the previous run's "Shifts.Txt", "Schedule.Out", "SCDHRS-C.TMP" and
+// "PROJ.DTX" from the site's destination directory, as far as its options ask for them.
+void ClearOldOutputFiles(const SiteSettings& settings);
+
+struct SiteProcessResult {
+  std::string SiteResult = "Unable to load XML data";
+  // The employee interface option was set for a loaded document; EmployeeExportWritten
+  // tells whether its file was opened and all its lines were written.
+  bool EmployeeFileProcessed = false;
+  bool EmployeeExportWritten = false;
+};
+
+// Processes one site; `settings.DestinationDirectory` receives its normalized form.
+// `result` is filled as far as the site got, also when a writer raises (the exception
+// leaves ProcessSite after "Processing complete" was logged).
+void ProcessSite(SiteSettings& settings, TImportLogger& logger, const std::string& exportPath,
+                 TXmlDocument& document, SiteProcessResult& result,
+                 std::span<const OutputWriter> writers = StandardOutputWriters());
+
+// Turns an import document into the export form and its "employees" elements into
+// "employeeexport" elements; true when it changed anything.
+bool NormalizeDocument(TXmlDocument& document);
+
+// Removes the nodes that `xpath` selects from the document element; true when it
+// selected any.
+bool RemoveEmployeeExportElements(TXmlDocument& document, std::string_view xpath);

@@ -1,0 +1,101 @@
+#include "ui/HeadlessRunner.h"
+
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+
+#include "config/ZUBCfgMgrUnit.h"
+#include "xml/Numbers.h"
+
+namespace {
+
+volatile sig_atomic_t gInterrupted = 0;
+
+void OnInterrupt(int) { gInterrupted = 1; }
+
+// Catches Ctrl-C for its lifetime.
+class InterruptWatch {
+ public:
+  InterruptWatch() {
+    gInterrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &FPrevious);
+  }
+  ~InterruptWatch() { sigaction(SIGINT, &FPrevious, nullptr); }
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+ private:
+  struct sigaction FPrevious {};
+};
+
+// Sleeps one second unless Ctrl-C comes first.
+void SleepOneSecond() {
+  timespec remaining{1, 0};
+  while (!gInterrupted && nanosleep(&remaining, &remaining) != 0) {
+  }
+}
+
+bool AllSucceeded(const RunResult& result) {
+  return std::all_of(result.Sites.begin(), result.Sites.end(),
+                     [](const SiteOutcome& site) { return site.Succeeded; });
+}
+
+}  // namespace
+
+SiteListHost::SiteListHost(std::vector<SiteSettings> sites)
+    : FSites(std::move(sites)), FCurrent(FSites.empty() ? -1 : 0) {}
+
+void SiteListHost::WriteDestinationDirectory(const std::string& directory) {
+  FSites.at(static_cast<std::size_t>(FCurrent)).DestinationDirectory = directory;
+}
+
+std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration) {
+  std::vector<SiteSettings> sites;
+  for (int index = 0; index < configuration.DeptCount(); ++index) {
+    const TQorDeptConfig& dept = configuration.GetDeptInfo(index);
+    const TQorTamselConfig& exportSettings = dept.TamselCfg();
+    SiteSettings site;
+    site.SiteName = dept.DeptID();
+    site.XMLExportPath = exportSettings.XMLExportPath();
+    site.DestinationDirectory = exportSettings.DestinationDirectory();
+    site.ScheduleOutCheck = exportSettings.ScheduleOutCheck();
+    site.ScdHrsCheck = exportSettings.ScdHrsCheck();
+    site.EmpJQZUBCheck = exportSettings.EmpJQZUBCheck();
+    site.ProjCheck = exportSettings.ProjCheck();
+    sites.push_back(site);
+  }
+  return sites;
+}
+
+bool CountDown(std::uint16_t seconds, std::ostream& err) {
+  const InterruptWatch watch;
+  for (int left = seconds; left > 0 && !gInterrupted; --left) {
+    err << IntToStr(left) << " seconds left\n" << std::flush;
+    SleepOneSecond();
+  }
+  if (gInterrupted) return false;
+  if (seconds > 0) err << "Countdown complete\n" << std::flush;
+  return true;
+}
+
+int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::ostream& out,
+                std::ostream& err) {
+  if (!CountDown(delay, err)) {
+    err << "Cancelled: nothing was processed.\n";
+    return esInterrupted;
+  }
+  const bool noSites = sites.empty();
+  if (noSites) err << "No sites defined.\n" << std::flush;
+  SiteListHost host(std::move(sites));
+  TXmlDocument document;
+  std::vector<std::string> logLines;
+  const RunResult result = ProcessAllSites(host, document, logLines, [&](const std::string& line) {
+    out << line << '\n' << std::flush;
+  });
+  out << result.StatusText << '\n' << std::flush;
+  return !noSites && !result.CleanupFailed && AllSucceeded(result) ? esAllSucceeded : esSiteFailed;
+}

@@ -1,0 +1,54 @@
+// Running every site without a window, for scheduled jobs: the countdown on standard
+// error, every log line on standard output as it is logged, the final status as the
+// last line, and an exit status that tells what happened.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "processing/ProcessingRun.h"
+
+class TQORConfigManager;
+
+// Exit statuses of the program.
+enum ExitStatus : int {
+  esAllSucceeded = 0,        // every site ended "OK" or "No output option specified"
+  esSiteFailed = 1,          // a site failed, no site is defined, or the clean-up failed
+  esConfigurationError = 2,  // the site configuration file could not be loaded
+  esNoWindow = 3,            // a window is needed and cannot be opened
+  esInterrupted = 130,       // Ctrl-C during the countdown: nothing processed
+};
+
+// The sites of a plain list, the first one current. Settings the run writes back
+// (the normalized destination directory) stay in the list.
+class SiteListHost : public TSiteHost {
+ public:
+  explicit SiteListHost(std::vector<SiteSettings> sites);
+  int SiteCount() const override { return static_cast<int>(FSites.size()); }
+  int CurrentSite() const override { return FCurrent; }
+  void MakeSiteCurrent(int index) override { FCurrent = index; }
+  SiteSettings ReadSettings() override { return FSites.at(static_cast<std::size_t>(FCurrent)); }
+  void WriteDestinationDirectory(const std::string& directory) override;
+  void ShowStatus(const std::string&) override {}
+
+ private:
+  std::vector<SiteSettings> FSites;
+  int FCurrent;
+};
+
+// The sites of a site configuration file, as the window takes them: site i is
+// department i, named by its DeptID, with the export settings of its Tamsel group;
+// "SHIFTS.TXT" and "yyyymmdd.CCF" are cleared, as they are whenever a site is loaded
+// from the configuration file.
+std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration);
+
+// Counts `seconds` down on `err` ("%d seconds left" every second). False when Ctrl-C
+// cut it short.
+bool CountDown(std::uint16_t seconds, std::ostream& err);
+
+// Runs the sites after a countdown of `delay` seconds, printing the log and the final
+// status on `out`; returns the exit status.
+int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::ostream& out,
+                std::ostream& err);

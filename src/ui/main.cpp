@@ -1,0 +1,98 @@
+// Program start: reads the command line and runs the sites without a window when
+// asked to (/nogui), or in automatic mode when there is no display.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "config/ZUBCfgMgrUnit.h"
+#include "ui/HeadlessRunner.h"
+#include "ui/JQParamEvalUnit.h"
+#include "ui/SettingsStore.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: faldine [@CONFIG] [/auto | /autoexit] [/delay[=N]] [/nogui] [--help] [--version]\n"
+    "\n"
+    "Writes the back-office files of every configured site from its QOR XML data file.\n"
+    "\n"
+    "  @CONFIG      take the sites from the site configuration file CONFIG instead of\n"
+    "               the settings store\n"
+    "  /auto        process every site at once, then end (/autoexit does the same)\n"
+    "  /delay[=N]   as /auto, after a countdown of N seconds (10 without N)\n"
+    "  /nogui       run without a window: log lines and the final status on standard\n"
+    "               output, the countdown on standard error\n"
+    "  --help       show this text\n"
+    "  --version    show the program's version\n"
+    "\n"
+    "Exit status: 0 every site ended OK or had no output option; 1 a site failed, no\n"
+    "site is defined, or the employee export clean-up failed; 2 the site configuration\n"
+    "file could not be loaded; 3 a window is needed but none can be opened; 130 the\n"
+    "countdown was cancelled with Ctrl-C.\n";
+
+bool HasEnvironment(const char* name) {
+  const char* value = ::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool HasDisplay() {
+  return HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY") ||
+         HasEnvironment("QT_QPA_PLATFORM");
+}
+
+// The program file's name without directory and extension: the settings store's name.
+std::string ProgramName(const char* programPath) {
+  const std::string name = std::filesystem::path(programPath).stem().string();
+  return name.empty() ? "faldine" : name;
+}
+
+std::vector<SiteSettings> SitesFromSettingsStore(const std::string& programName) {
+  SettingsStore store(QString::fromStdString(programName));
+  std::vector<SiteSettings> sites;
+  for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
+  return sites;
+}
+
+int RunWithoutWindow(const CommandLineSettings& settings, const std::string& programName) {
+  if (settings.ConfigFilePath.empty()) {
+    return RunHeadless(SitesFromSettingsStore(programName), settings.Delay, std::cout, std::cerr);
+  }
+  TQORConfigManager configuration;
+  const bool loaded = configuration.Load(settings.ConfigFilePath);
+  if (!loaded) {
+    std::cerr << "Unable to load configuration from path \"" << settings.ConfigFilePath << "\"\n";
+  }
+  const int status =
+      RunHeadless(SitesFromConfiguration(configuration), settings.Delay, std::cout, std::cerr);
+  return loaded || status == esInterrupted ? status : esConfigurationError;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h" || argument == "/?") {
+      std::cout << kUsage;
+      return esAllSucceeded;
+    }
+    if (argument == "--version") {
+      std::cout << "Faldine " << GetVersionText(false) << '\n';
+      return esAllSucceeded;
+    }
+  }
+  TParamEval parameters;
+  parameters.ParseCommandLine(arguments);
+  const CommandLineSettings settings = GetCommandLineSettings(parameters);
+  const bool withoutWindow =
+      parameters.FindBinarySwitch("nogui") || (settings.AutoProcess && !HasDisplay());
+  if (!withoutWindow) {
+    std::cerr << "Faldine: the window is not available in this version; "
+                 "run with /nogui to process the sites without it.\n";
+    return esNoWindow;
+  }
+  return RunWithoutWindow(settings, ProgramName(argv[0]));
+}

@@ -1,0 +1,190 @@
+// The built program, run without a window on fixture sites: every file in the run's
+// directory afterwards is compared byte for byte with the golden files, and so are
+// standard output and the exit status.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int ExitStatus = -1;
+  std::string Out;
+  std::string Err;
+};
+
+// Runs the program in `directory` with `arguments`. The environment is this process's
+// without a display and with XDG_CONFIG_HOME = directory/config, plus `environment`.
+ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>& arguments,
+                      const std::map<std::string, std::string>& environment = {}) {
+  const fs::path outPath = directory / ".stdout";
+  const fs::path errPath = directory / ".stderr";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FALDINE_CODEPAGE"}) {
+      ::unsetenv(name);
+    }
+    ::setenv("XDG_CONFIG_HOME", (directory / "config").c_str(), 1);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(FALDINE_PROGRAM)};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(FALDINE_PROGRAM, argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ProgramRun run;
+  run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Out = ReadBytes(outPath);
+  run.Err = ReadBytes(errPath);
+  fs::remove(outPath);
+  fs::remove(errPath);
+  return run;
+}
+
+// Every regular file below `root`, by relative path, with its content.
+std::map<std::string, std::string> FilesBelow(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), root).string()] = ReadBytes(entry.path());
+    }
+  }
+  return files;
+}
+
+// A copy of the fixture case's input folder to run the program in.
+class E2ECase {
+ public:
+  explicit E2ECase(const std::string& name) : FFixture(TestDataFile("e2e/" + name)) {
+    fs::copy(FFixture / "input", FDir.Path(), fs::copy_options::recursive);
+  }
+  const fs::path& Path() const { return FDir.Path(); }
+  ProgramRun Run(const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::string>& environment = {}) const {
+    return RunProgram(FDir.Path(), arguments, environment);
+  }
+  // Compares the run's directory and standard output with the golden files.
+  void ExpectGolden(const ProgramRun& run) const {
+    EXPECT_EQ(run.Out, ReadBytes(FFixture / "stdout.txt"));
+    const auto actual = FilesBelow(FDir.Path());
+    const auto expected = FilesBelow(FFixture / "expected");
+    for (const auto& [path, content] : expected) {
+      const auto found = actual.find(path);
+      if (found == actual.end()) {
+        ADD_FAILURE() << "not written: " << path;
+      } else {
+        EXPECT_EQ(found->second, content) << path;
+      }
+    }
+    for (const auto& [path, content] : actual) {
+      EXPECT_TRUE(expected.count(path)) << "written but not expected: " << path;
+    }
+  }
+
+ private:
+  TempDir FDir;
+  fs::path FFixture;
+};
+
+TEST(Headless, SettingsStoreSitesWriteTheirShiftLists) {
+  // The store was written by hand, with the site list unquoted: Sites=12,14.
+  const E2ECase run("settings-store");
+  const ProgramRun result = run.Run({"/nogui"});
+  EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+  EXPECT_EQ(result.Err, "");
+  run.ExpectGolden(result);
+}
+
+TEST(Headless, DecimalCommaLocaleChangesNoFieldOfTheseFiles) {
+  const E2ECase run("settings-store");
+  const ProgramRun result = run.Run({"/nogui"}, {{"LC_ALL", "de_DE.UTF-8"}});
+  EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+  run.ExpectGolden(result);
+}
+
+TEST(Headless, ConfigurationFileSitesAndTheirFailures) {
+  // Older element names: the file is rewritten with the current ones when loaded.
+  const E2ECase run("configuration-file");
+  const ProgramRun result = run.Run({"@sites.xml", "/nogui"});
+  EXPECT_EQ(result.ExitStatus, 1);
+  EXPECT_EQ(result.Err, "");
+  run.ExpectGolden(result);
+}
+
+TEST(Headless, AutomaticModeWithoutADisplayRunsWithoutWindow) {
+  const E2ECase run("configuration-file");
+  const ProgramRun result = run.Run({"/AUTO", "@sites.xml"});
+  EXPECT_EQ(result.ExitStatus, 1);
+  run.ExpectGolden(result);
+}
+
+TEST(Headless, ConfigurationThatCannotBeLoaded) {
+  const E2ECase run("unloadable-configuration");
+  struct Case {
+    std::string file;
+    std::string out;  // the sites read before the failure are still processed
+  };
+  const Case cases[] = {
+      {"missing.xml", "Completed export processing\nProcessing. Done.\n"},
+      {"not-xml.xml", "Completed export processing\nProcessing. Done.\n"},
+      {"bad-value.xml", ReadBytes(TestDataFile("e2e/unloadable-configuration/stdout.txt"))},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun result = run.Run({"/nogui", "@" + c.file});
+    EXPECT_EQ(result.ExitStatus, 2) << c.file;
+    EXPECT_EQ(result.Out, c.out) << c.file;
+    EXPECT_NE(result.Err.find("Unable to load configuration from path \"" + c.file + "\""),
+              std::string::npos)
+        << result.Err;
+  }
+}
+
+TEST(Headless, NoSitesDefinedIsAFailure) {
+  const TempDir empty;
+  const ProgramRun result = RunProgram(empty.Path(), {"/nogui"});
+  EXPECT_EQ(result.ExitStatus, 1);
+  EXPECT_EQ(result.Out, "Completed export processing\nProcessing. Done.\n");
+  EXPECT_EQ(result.Err, "No sites defined.\n");
+}
+
+TEST(Headless, CountdownRunsOnStandardError) {
+  const E2ECase run("settings-store");
+  const ProgramRun result = run.Run({"/nogui", "/delay=1"});
+  EXPECT_EQ(result.ExitStatus, 0);
+  EXPECT_EQ(result.Err, "1 seconds left\nCountdown complete\n");
+  run.ExpectGolden(result);
+}
+
+TEST(Headless, HelpVersionAndTheMissingWindow) {
+  const TempDir dir;
+  const ProgramRun help = RunProgram(dir.Path(), {"--help"});
+  EXPECT_EQ(help.ExitStatus, 0);
+  EXPECT_EQ(help.Out.rfind("Usage: faldine", 0), 0u);
+  const ProgramRun version = RunProgram(dir.Path(), {"--version"});
+  EXPECT_EQ(version.ExitStatus, 0);
+  EXPECT_EQ(version.Out.rfind("Faldine ", 0), 0u);
+  EXPECT_EQ(std::count(version.Out.begin(), version.Out.end(), '.'), 2);
+  const ProgramRun window = RunProgram(dir.Path(), {"/unknown", "@sites.xml"});
+  EXPECT_EQ(window.ExitStatus, 3);
+  EXPECT_NE(window.Err.find("window"), std::string::npos);
+  EXPECT_EQ(window.Out, "");
+}
+
+}  // namespace

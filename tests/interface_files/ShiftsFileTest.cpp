@@ -1,0 +1,153 @@
+#include "interface_files/ShiftsFile.h"
+
+#include <gtest/gtest.h>
+
+#include "TestFiles.h"
+#include "xml/AnsiTextFile.h"
+
+namespace {
+
+// A shift of an employee's department membership, as the document holds it.
+struct ShiftSpec {
+  std::string DeptIdElement = "<deptid>12</deptid>";
+  std::string Start = "2024-03-04T09:30:00";
+  std::string Finish = "2024-03-04T17:45:00";
+  std::string ScheduleName = "Name1";
+  std::string EmployeeIdElement = "<empid>1234</empid>";
+  std::string BadgeElement = "<badge>77</badge>";
+};
+
+std::string EmployeeXml(const ShiftSpec& spec) {
+  return "<scdemployee><schedulename>" + spec.ScheduleName + "</schedulename>" +
+         spec.EmployeeIdElement + "<employeeshifts><empdept>" + spec.DeptIdElement +
+         spec.BadgeElement + "<shift><startdt>" + spec.Start + "</startdt><finishdt>" +
+         spec.Finish +
+         "</finishdt><length>8.25</length><paidbreaks>0</paidbreaks>"
+         "<unpaidbreaks>30</unpaidbreaks><primarystation>3</primarystation></shift>"
+         "</empdept></employeeshifts></scdemployee>";
+}
+
+std::string ScheduleXml(const std::vector<ShiftSpec>& shifts, const char* weekType = "current") {
+  std::string employees;
+  for (const ShiftSpec& shift : shifts) employees += EmployeeXml(shift);
+  return std::string("<schedule weektype=\"") + weekType + "\"><scheduleemployees>" + employees +
+         "</scheduleemployees></schedule>";
+}
+
+class ShiftsFileTest : public ::testing::Test {
+ protected:
+  ShiftsFileTest() { FLogger.SetLogList(&FLog); }
+
+  // Loads a document with these schedules and writes the shift list for `deptId`.
+  bool Write(const std::string& schedules, const std::string& deptId = "12") {
+    WriteBytes(FDir.File("data.xml"), "<qorxmlexport>" + schedules + "</qorxmlexport>");
+    EXPECT_TRUE(FDocument.Load(FDir.File("data.xml")));
+    return WriteShiftsFile(deptId, FLogger, FDir.Path().string() + "/", FDocument);
+  }
+
+  std::string Output() const { return ReadBytes(FDir.File("Shifts.Txt")); }
+
+  TempDir FDir;
+  TXmlDocument FDocument;
+  TImportLogger FLogger;
+  std::vector<std::string> FLog;
+};
+
+TEST_F(ShiftsFileTest, WritesOneLinePerShiftOfTheDepartment) {
+  EXPECT_TRUE(Write(ScheduleXml({ShiftSpec{}})));
+  EXPECT_EQ(Output(),
+            "\"Name1\",\"1234\",\"77\",2024,3,4,930,2024,3,4,1745,8.25,\"12\",\"3\",0,30\r\n");
+  const std::vector<std::string> expectedLog = {
+      "Exporting to text - Dept: 12, Export path: " + FDir.Path().string() + "/",
+      "Current schedule found", "Shift node count: 1", "Exporting to text complete"};
+  EXPECT_EQ(FLog, expectedLog);
+}
+
+TEST_F(ShiftsFileTest, FieldsFollowTheDocument) {
+  ShiftSpec midnight;
+  midnight.Start = "2024-03-04T22:15";
+  midnight.Finish = "2024-03-05T06:00";
+  ShiftSpec atMidnight;
+  atMidnight.Start = "2024-03-04T00:00:00";
+  atMidnight.EmployeeIdElement = "";
+  atMidnight.BadgeElement = "<badge/>";
+  ShiftSpec quoted;
+  quoted.ScheduleName = "Jo \"JJ\", Caf\xC3\xA9";
+  EXPECT_TRUE(Write(ScheduleXml({midnight, atMidnight, quoted})));
+  EXPECT_EQ(Output(),
+            "\"Name1\",\"1234\",\"77\",2024,3,4,2215,2024,3,5,600,8.25,\"12\",\"3\",0,30\r\n"
+            "\"Name1\",\"\",\"\",2024,3,4,0,2024,3,4,1745,8.25,\"12\",\"3\",0,30\r\n"
+            "\"Jo \"JJ\", Caf\xE9\",\"1234\",\"77\",2024,3,4,930,2024,3,4,1745,8.25,\"12\",\"3\","
+            "0,30\r\n");
+}
+
+TEST_F(ShiftsFileTest, MatchesDepartmentsAsTextOrNumberAndWritesTheGivenIdentifier) {
+  ShiftSpec leadingZeros;
+  leadingZeros.DeptIdElement = "<deptid>007</deptid>";
+  ShiftSpec letters;
+  letters.DeptIdElement = "<deptid>ABC</deptid>";
+  EXPECT_TRUE(Write(ScheduleXml({leadingZeros, letters}), "7"));
+  EXPECT_EQ(Output(),
+            "\"Name1\",\"1234\",\"77\",2024,3,4,930,2024,3,4,1745,8.25,\"7\",\"3\",0,30\r\n");
+  EXPECT_TRUE(Write(ScheduleXml({leadingZeros, letters}), "abc"));
+  EXPECT_NE(Output().find(",\"abc\",\"3\","), std::string::npos);
+}
+
+TEST_F(ShiftsFileTest, OnlyTheLastCurrentScheduleCounts) {
+  ShiftSpec first;
+  first.ScheduleName = "First";
+  ShiftSpec last;
+  last.ScheduleName = "Last";
+  ShiftSpec previous;
+  previous.ScheduleName = "Previous";
+  EXPECT_TRUE(
+      Write(ScheduleXml({first}) + ScheduleXml({previous}, "previous") + ScheduleXml({last})));
+  EXPECT_EQ(Output().substr(0, 7), "\"Last\",");
+  EXPECT_EQ(Output().find("First"), std::string::npos);
+}
+
+TEST_F(ShiftsFileTest, AFailingShiftCountsOneErrorAndTheOthersAreWritten) {
+  ShiftSpec good;
+  ShiftSpec blankSeparator;
+  blankSeparator.Finish = "2024-03-04 17:45";
+  ShiftSpec noDeptId;  // fails whatever department it belongs to
+  noDeptId.DeptIdElement = "";
+  EXPECT_FALSE(Write(ScheduleXml({blankSeparator, good, noDeptId})));
+  EXPECT_EQ(Output(),
+            "\"Name1\",\"1234\",\"77\",2024,3,4,930,2024,3,4,1745,8.25,\"12\",\"3\",0,30\r\n");
+  EXPECT_EQ(FLog.back(), "Exporting to text completed with 2 error entries");
+}
+
+TEST_F(ShiftsFileTest, NoCurrentScheduleWritesNothing) {
+  EXPECT_TRUE(Write(ScheduleXml({ShiftSpec{}}, "previous")));
+  EXPECT_EQ(Output(), "");
+  EXPECT_EQ(FLog.back(), "Nothing to do");
+}
+
+TEST_F(ShiftsFileTest, AppendsToAnExistingFile) {
+  EXPECT_TRUE(Write(ScheduleXml({ShiftSpec{}})));
+  EXPECT_TRUE(Write(ScheduleXml({ShiftSpec{}})));
+  const std::string line =
+      "\"Name1\",\"1234\",\"77\",2024,3,4,930,2024,3,4,1745,8.25,\"12\",\"3\",0,30\r\n";
+  EXPECT_EQ(Output(), line + line);
+}
+
+TEST_F(ShiftsFileTest, FileThatCannotBeCreatedIsReported) {
+  TImportLogger logger;
+  std::vector<std::string> log;
+  logger.SetLogList(&log);
+  TXmlDocument document;
+  const std::string directory = FDir.File("missing");
+  EXPECT_FALSE(WriteShiftsFile("12", logger, directory, document));
+  EXPECT_EQ(log.back(), "Unable to create dept file: \"" + directory + "/Shifts.Txt\"");
+}
+
+TEST_F(ShiftsFileTest, AFileThatCannotBeCompletedRaises) {
+  WriteBytes(FDir.File("data.xml"),
+             "<qorxmlexport>" + ScheduleXml({ShiftSpec{}}) + "</qorxmlexport>");
+  ASSERT_TRUE(FDocument.Load(FDir.File("data.xml")));
+  FailingWrites failing;
+  EXPECT_THROW(WriteShiftsFile("12", FLogger, FDir.Path().string(), FDocument), EInOutError);
+}
+
+}  // namespace

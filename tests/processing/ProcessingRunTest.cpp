@@ -1,0 +1,325 @@
+#include "processing/ProcessingRun.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "TestFiles.h"
+#include "ui/HeadlessRunner.h"
+#include "xml/AnsiTextFile.h"
+#include "xml/FileSystem.h"
+
+namespace {
+
+// A site list that records what the run shows and which sites it makes current.
+class RecordingHost : public SiteListHost {
+ public:
+  using SiteListHost::SiteListHost;
+  void ShowStatus(const std::string& status) override { Statuses.push_back(status); }
+  std::vector<std::string> Statuses;
+};
+
+// A data file with one shift of department `deptId` and an employee export.
+std::string DataFile(const std::string& deptId, const std::string& root = "qorxmlexport") {
+  return "<" + root +
+         "><schedule weektype=\"current\"><scheduleemployees><scdemployee>"
+         "<schedulename>Ann</schedulename><employeeshifts><empdept><deptid>" +
+         deptId +
+         "</deptid><shift><startdt>2024-03-04T09:00</startdt><finishdt>2024-03-04T17:00"
+         "</finishdt><length>8.00</length><paidbreaks>0</paidbreaks><unpaidbreaks>0"
+         "</unpaidbreaks><primarystation>GRILL</primarystation></shift></empdept>"
+         "</employeeshifts></scdemployee></scheduleemployees></schedule>"
+         "<employeeexport><employeeentry><empid>1</empid></employeeentry></employeeexport></" +
+         root + ">";
+}
+
+// An interface writer standing in for the real ones: appends the department to its
+// file in the export path. Department "raise" raises, "fail" fails.
+bool FakeInterfaceWriter(WriterContext& context, std::string_view fileName) {
+  if (context.DeptId == "raise") throw std::runtime_error("writer failed");
+  AnsiTextFile file;
+  const bool written =
+      file.Open(IncludeTrailingPathDelimiter(context.ExportPath) + std::string(fileName),
+                AnsiTextFile::OpenMode::Append) &&
+      file.WriteLine(context.DeptId) && file.Close();
+  return written && context.DeptId != "fail";
+}
+
+bool FakeScheduledHours(WriterContext& context) {
+  return FakeInterfaceWriter(context, "SCDHRS-C.TMP");
+}
+
+bool FakeEmployeeInterface(WriterContext& context) {
+  context.EmployeeExportWritten = FakeInterfaceWriter(context, "EMPJQZUB.DTX");
+  return context.EmployeeExportWritten;
+}
+
+bool FakeProjection(WriterContext& context) { return FakeInterfaceWriter(context, "PROJ.DTX"); }
+
+// The standard writers with stand-ins for those that are not available yet.
+std::vector<OutputWriter> TestWriters() {
+  std::vector<OutputWriter> writers(StandardOutputWriters().begin(), StandardOutputWriters().end());
+  for (OutputWriter& writer : writers) {
+    if (writer.Option == &SiteSettings::ScdHrsCheck) writer.Write = FakeScheduledHours;
+    if (writer.Option == &SiteSettings::EmpJQZUBCheck) writer.Write = FakeEmployeeInterface;
+    if (writer.Option == &SiteSettings::ProjCheck) writer.Write = FakeProjection;
+  }
+  return writers;
+}
+
+class ProcessingRunTest : public ::testing::Test {
+ protected:
+  SiteSettings Site(const std::string& name, const std::string& dataFile,
+                    const std::string& directory) {
+    SiteSettings site;
+    site.SiteName = name;
+    site.XMLExportPath = dataFile.empty() ? "" : FDir.File(dataFile);
+    site.DestinationDirectory = directory.empty() ? "" : FDir.File(directory);
+    return site;
+  }
+
+  RunResult Run(std::vector<SiteSettings> sites, const std::vector<OutputWriter>& writers) {
+    FHost = std::make_unique<RecordingHost>(std::move(sites));
+    return ProcessAllSites(*FHost, FDocument, FLog, {}, writers);
+  }
+
+  TempDir FDir;
+  TXmlDocument FDocument;
+  std::vector<std::string> FLog;
+  std::unique_ptr<RecordingHost> FHost;
+};
+
+TEST_F(ProcessingRunTest, NoSitesGiveAnEmptyRun) {
+  const RunResult result = Run({}, TestWriters());
+  EXPECT_EQ(result.StatusText, "Processing. Done.");
+  EXPECT_EQ(FLog, std::vector<std::string>{"Completed export processing"});
+  EXPECT_EQ(FHost->Statuses,
+            (std::vector<std::string>{"Initializing. ", "Processing. ", "Processing. Done."}));
+}
+
+TEST_F(ProcessingRunTest, LogsEveryStepAndCollectsTheStatusOfEverySite) {
+  WriteBytes(FDir.File("12.xml"), DataFile("12"));
+  SiteSettings first = Site("12", "12.xml", "out12");
+  first.ShiftsCheck = true;
+  first.DestinationDirectory = " " + first.DestinationDirectory;  // used trimmed
+  SiteSettings second = Site("14", "missing.xml", "out14");
+  const RunResult result = Run({first, second}, TestWriters());
+
+  const std::string out12 = FDir.File("out12") + "/";
+  const std::string status1 = "Processing. 12: OK. ";
+  const std::string status2 = status1 + "14: No XML file. ";
+  EXPECT_EQ(result.StatusText, status2 + "Done.");
+  const std::vector<std::string> expectedLog = {
+      "Initializing  " + FDir.File("out12"),
+      "Initializing " + FDir.File("out14"),
+      "XML load of \"" + FDir.File("12.xml") + "\" successful",
+      "Export path found",
+      "Processing",
+      "Exporting to text - Dept: 12, Export path: " + out12,
+      "Current schedule found",
+      "Shift node count: 1",
+      "Exporting to text complete",
+      "-------------------",
+      "Processing complete",
+      "-------------------",
+      status1,
+      status2,
+      "Completed export processing",
+  };
+  EXPECT_EQ(FLog, expectedLog);
+  EXPECT_EQ(FHost->Statuses, (std::vector<std::string>{"Initializing. ", "Processing. ", status1,
+                                                       status2, status2 + "Done."}));
+  EXPECT_EQ(ReadBytes(out12 + "Shifts.Txt"),
+            "\"Ann\",\"\",\"\",2024,3,4,900,2024,3,4,1700,8.00,\"12\",\"GRILL\",0,0\r\n");
+  ASSERT_EQ(result.Sites.size(), 2u);
+  EXPECT_TRUE(result.Sites[0].Succeeded);
+  EXPECT_FALSE(result.Sites[1].Succeeded);
+  // The normalized destination directory went back to the site's settings, and the
+  // site that was current at the start is current again.
+  EXPECT_EQ(FHost->CurrentSite(), 0);
+  EXPECT_EQ(FHost->ReadSettings().DestinationDirectory, out12);
+}
+
+TEST_F(ProcessingRunTest, PreconditionsAreCheckedPerSite) {
+  WriteBytes(FDir.File("a file"), "x");
+  WriteBytes(FDir.File("12.xml"), DataFile("12"));
+  WriteBytes(FDir.File("empty.xml"), "");
+  WriteBytes(FDir.File("broken.xml"), "<qorxmlexport><schedule>");
+  const RunResult result =
+      Run({Site("1", "", ""), Site("2", "12.xml", "a file"), Site("3", "12.xml", "new/sub"),
+           Site("4", "empty.xml", "out"), Site("5", "broken.xml", "out"), Site("6", "", "out")},
+          TestWriters());
+  EXPECT_EQ(result.StatusText,
+            "Processing. 1: No XML file. Invalid output directory. "
+            "2: Invalid output directory. 3: No output option specified. "
+            "4: Unable to load XML data. 5: Unable to load XML data. 6: No XML file. Done.");
+  EXPECT_TRUE(DirectoryExists(FDir.File("new/sub")));  // created by the second pass
+  EXPECT_EQ(ReadBytes(FDir.File("broken.xml")), "<qorxmlexport><schedule>");
+  EXPECT_NE(std::find(FLog.begin(), FLog.end(),
+                      "Error encountered during XML load of \"" + FDir.File("empty.xml") + "\""),
+            FLog.end());
+}
+
+TEST_F(ProcessingRunTest, ImportDocumentIsNormalizedAndSavedEvenWithoutOptions) {
+  WriteBytes(FDir.File("in.xml"),
+             "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+             "<QorXmlIMPORT version=\"1.0\" site=\"x\">\n  <!-- kept -->\n  <schedule/>\n"
+             "  <employees a=\"dropped\">text<employeeentry><empid>1</empid></employeeentry>"
+             "<!-- dropped --><employeeentry><empid>2\xE9</empid></employeeentry></employees>\n"
+             "  <other/>\n  <employees><employeeentry><empid>3</empid></employeeentry>"
+             "</employees>\n</QorXmlIMPORT>\n");
+  const RunResult result = Run({Site("12", "in.xml", "out")}, TestWriters());
+  EXPECT_EQ(result.StatusText, "Processing. 12: No output option specified. Done.");
+  EXPECT_TRUE(result.Sites[0].Succeeded);
+  EXPECT_EQ(ReadBytes(FDir.File("in.xml")),
+            "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+            "<qorxmlexport version=\"1.2\"><!-- kept --><schedule/><employeeexport>"
+            "<employeeentry><empid>1</empid></employeeentry><employeeentry><empid>2\xE9"
+            "</empid></employeeentry></employeeexport><other/><employeeexport><employeeentry>"
+            "<empid>3</empid></employeeentry></employeeexport></qorxmlexport>\n");
+  EXPECT_EQ(FLog[FLog.size() - 4], "Processing complete");
+}
+
+TEST_F(ProcessingRunTest, ExportDocumentIsNotRewritten) {
+  const std::string text = "<qorxmlexport version=\"9\">\n  <schedule/>\n</qorxmlexport>\n";
+  WriteBytes(FDir.File("data.xml"), text);
+  Run({Site("12", "data.xml", "out")}, TestWriters());
+  EXPECT_EQ(ReadBytes(FDir.File("data.xml")), text);
+}
+
+TEST_F(ProcessingRunTest, OldFilesAreDeletedAtTheStart) {
+  const std::vector<std::string> allFiles = {"EMPJQZUB.DTX", "PROJ.DTX",     "SCDHRS-C.TMP",
+                                             "Schedule.Out", "Schedule.Prv", "Shifts.Txt"};
+  for (const char* directory : {"one", "two"}) {
+    std::filesystem::create_directory(FDir.Path() / directory);
+    for (const std::string& file : allFiles) WriteBytes(FDir.Path() / directory / file, "old");
+  }
+  SiteSettings first = Site("1", "", "one");
+  first.ShiftsCheck = first.ScheduleOutCheck = true;
+  SiteSettings second = Site("2", "", "two");
+  second.ScdHrsCheck = second.ProjCheck = second.EmpJQZUBCheck = true;
+  Run({first, second}, TestWriters());
+  // The first site's directory also loses the interface files the second site writes there.
+  EXPECT_EQ(DirectoryEntries(FDir.Path() / "one"),
+            (std::vector<std::string>{"EMPJQZUB.DTX", "Schedule.Prv"}));
+  EXPECT_EQ(
+      DirectoryEntries(FDir.Path() / "two"),
+      (std::vector<std::string>{"EMPJQZUB.DTX", "Schedule.Out", "Schedule.Prv", "Shifts.Txt"}));
+}
+
+TEST_F(ProcessingRunTest, InterfaceFilesOfAllSitesGoToTheFirstSitesDirectoryInSiteOrder) {
+  for (const char* dept : {"12", "14", "16"})
+    WriteBytes(FDir.File(dept + std::string(".xml")), DataFile(dept));
+  std::vector<SiteSettings> sites = {Site("12", "12.xml", "out12"), Site("14", "14.xml", "out14"),
+                                     Site("16", "16.xml", "out16")};
+  for (SiteSettings& site : sites) site.ScdHrsCheck = site.ProjCheck = true;
+  const RunResult result = Run(sites, TestWriters());
+  EXPECT_EQ(result.StatusText, "Processing. 12: OK. 14: OK. 16: OK. Done.");
+  EXPECT_EQ(ReadBytes(FDir.File("out12/SCDHRS-C.TMP")), "12\r\n14\r\n16\r\n");
+  EXPECT_EQ(ReadBytes(FDir.File("out12/PROJ.DTX")), "12\r\n14\r\n16\r\n");
+  EXPECT_TRUE(DirectoryEntries(FDir.Path() / "out14").empty());
+
+  // A second run starts the interface files afresh.
+  Run(sites, TestWriters());
+  EXPECT_EQ(ReadBytes(FDir.File("out12/SCDHRS-C.TMP")), "12\r\n14\r\n16\r\n");
+}
+
+TEST_F(ProcessingRunTest, WithoutAFirstDestinationNoInterfaceFileIsWritten) {
+  WriteBytes(FDir.File("14.xml"), DataFile("14"));
+  SiteSettings second = Site("14", "14.xml", "out14");
+  second.ScdHrsCheck = true;
+  const RunResult result = Run({Site("12", "14.xml", ""), second}, TestWriters());
+  EXPECT_EQ(result.StatusText, "Processing. 12: Invalid output directory. 14: Error(s). Done.");
+  EXPECT_NE(std::find(FLog.begin(), FLog.end(),
+                      "No export path for interface files: the first site has no destination "
+                      "directory"),
+            FLog.end());
+  EXPECT_TRUE(DirectoryEntries(FDir.Path() / "out14").empty());
+}
+
+TEST_F(ProcessingRunTest, WriterNotAvailableCountsAsFailed) {
+  WriteBytes(FDir.File("12.xml"), DataFile("12"));
+  SiteSettings site = Site("12", "12.xml", "out");
+  site.ScheduleOutCheck = site.ShiftsCheck = true;
+  const RunResult result = Run({site}, TestWriters());
+  EXPECT_EQ(result.StatusText, "Processing. 12: Error(s). Done.");
+  EXPECT_NE(
+      std::find(FLog.begin(), FLog.end(), "Writing Schedule.Out is not available in this version"),
+      FLog.end());
+  EXPECT_TRUE(FileExists(FDir.File("out/Shifts.Txt")));  // the other writers still run
+}
+
+TEST_F(ProcessingRunTest, AWriterThatRaisesEndsItsSiteOnly) {
+  WriteBytes(FDir.File("data.xml"), DataFile("raise"));
+  SiteSettings raising = Site("raise", "data.xml", "out");
+  raising.ScdHrsCheck = raising.EmpJQZUBCheck = true;
+  SiteSettings next = Site("next", "data.xml", "out");
+  next.ShiftsCheck = true;
+  const RunResult result = Run({raising, next}, TestWriters());
+  EXPECT_EQ(result.StatusText, "Processing. raise: Error. next: OK. Done.");
+  EXPECT_EQ(std::count(FLog.begin(), FLog.end(), "Processing complete"), 2);
+  EXPECT_FALSE(FileExists(FDir.File("out/EMPJQZUB.DTX")));  // later writers did not run
+  // Its employees were not written, so the employee export stays in the data file.
+  EXPECT_NE(ReadBytes(FDir.File("data.xml")).find("<employeeexport>"), std::string::npos);
+}
+
+TEST_F(ProcessingRunTest, EmployeeExportLeavesOnlyWhenEverySiteWroteItsEmployees) {
+  struct Case {
+    std::vector<std::string> sites;  // sites that write the employee file from data.xml
+    bool removed;
+  };
+  const Case cases[] = {
+      {{"12", "14"}, true},
+      {{"12", "fail"}, false},  // one site's file was not written completely
+      {{"12", "raise"}, false},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(FDir.File("data.xml"), DataFile("12", "qorxmlimport"));
+    std::vector<SiteSettings> sites;
+    for (const std::string& name : c.sites) {
+      sites.push_back(Site(name, "data.xml", "out"));
+      sites.back().EmpJQZUBCheck = true;
+    }
+    Run(sites, TestWriters());
+    const std::string data = ReadBytes(FDir.File("data.xml"));
+    EXPECT_EQ(data.find("employeeexport") == std::string::npos, c.removed) << c.sites[1];
+    EXPECT_EQ(std::count(FLog.begin(), FLog.end(),
+                         "Removing employee export elements from " + FDir.File("data.xml")),
+              c.removed ? 1 : 0);
+    EXPECT_EQ(FLog.back(), "Completed export processing");
+  }
+}
+
+TEST_F(ProcessingRunTest, FailedCleanUpIsReported) {
+  WriteBytes(FDir.File("data.xml"), DataFile("12"));
+  SiteSettings site = Site("12", "data.xml", "out");
+  site.EmpJQZUBCheck = true;
+  FHost = std::make_unique<RecordingHost>(std::vector<SiteSettings>{site});
+  const std::vector<OutputWriter> writers = TestWriters();
+  // The data file becomes read-only after the site was processed.
+  std::vector<OutputWriter> protecting = writers;
+  for (OutputWriter& writer : protecting) {
+    if (writer.Option == &SiteSettings::EmpJQZUBCheck) {
+      writer.Write = [](WriterContext& context) {
+        const bool written = FakeEmployeeInterface(context);
+        ::chmod((context.ExportPath + "/../data.xml").c_str(), 0444);
+        return written;
+      };
+    }
+  }
+  const RunResult result = ProcessAllSites(*FHost, FDocument, FLog, {}, protecting);
+  EXPECT_TRUE(result.CleanupFailed);
+  EXPECT_EQ(FLog.back(), "Employee export processing error");
+  EXPECT_NE(ReadBytes(FDir.File("data.xml")).find("employeeexport"), std::string::npos);
+}
+
+TEST_F(ProcessingRunTest, EveryLogLineReachesTheLineSink) {
+  RecordingHost host(std::vector<SiteSettings>{Site("1", "", "")});
+  std::vector<std::string> seen;
+  ProcessAllSites(host, FDocument, FLog, [&](const std::string& line) { seen.push_back(line); });
+  EXPECT_EQ(seen, FLog);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "ui/JQParamEvalUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "xml/Numbers.h"
+#include "xml/TextUtils.h"
+
+namespace {
+
+TParamEval Parsed(const std::vector<std::string>& arguments) {
+  TParamEval paramEval;
+  paramEval.ParseCommandLine(arguments);
+  return paramEval;
+}
+
+TEST(ParamEval, StandardParametersAreTrimmedAndKeptInOrder) {
+  const TParamEval paramEval = Parsed({"  first  ", "", "/auto", "@sites.xml"});
+  ASSERT_EQ(paramEval.StdParamCount(), 3);
+  EXPECT_EQ(paramEval.GetStdParam(0), "first");
+  EXPECT_EQ(paramEval.GetStdParam(1), "");
+  EXPECT_EQ(paramEval.GetStdParam(2), "@sites.xml");
+  EXPECT_THROW(paramEval.GetStdParam(3), std::out_of_range);
+}
+
+TEST(ParamEval, ALaterSwitchReplacesTheEarlierOneInItsPlace) {
+  const TParamEval paramEval = Parsed({"/b=1", "/A", "/", "/B=2"});
+  ASSERT_EQ(paramEval.SwitchParamCount(), 2);
+  EXPECT_EQ(paramEval.GetSwitchParam(0), "B");
+  EXPECT_EQ(paramEval.GetSwitchParam(1), "A");
+  EXPECT_EQ(paramEval.GetSwitchParamValue("b"), "2");
+  EXPECT_EQ(paramEval.IndexOfSwitch("a"), 1);
+  EXPECT_EQ(paramEval.IndexOfSwitch("c"), -1);
+}
+
+TEST(ParamEval, ParsingAgainReplacesBothLists) {
+  TParamEval paramEval = Parsed({"old", "/old"});
+  paramEval.ParseCommandLine({"/new"});
+  EXPECT_EQ(paramEval.StdParamCount(), 0);
+  ASSERT_EQ(paramEval.SwitchParamCount(), 1);
+  EXPECT_EQ(paramEval.GetSwitchParam(0), "new");
+}
+
+TEST(ParamEval, NamesAndValuesAreReadTrimmedAndTheValueRunsToTheEnd) {
+  const TParamEval paramEval = Parsed({"  / name =  a=b  ", "/empty="});
+  EXPECT_EQ(paramEval.GetSwitchParam(0), "name");
+  EXPECT_EQ(paramEval.GetSwitchParamValue("NAME"), "a=b");
+  EXPECT_EQ(paramEval.GetSwitchParamValue("empty"), "");
+  EXPECT_EQ(paramEval.GetSwitchParamValue("absent"), "");
+}
+
+TEST(ParamEval, ASwitchValueKeepsItsFirst255Characters) {
+  std::string longValue;
+  for (int i = 0; i < 300; ++i) longValue += "\xC3\xA9";  // é, two bytes each
+  const TParamEval paramEval = Parsed({"/x=" + longValue});
+  const std::string value = paramEval.GetSwitchParamValue("x");
+  EXPECT_EQ(CodePointCount(value), 255u);
+  EXPECT_EQ(value, longValue.substr(0, 2 * 255));
+}
+
+TEST(ParamEval, FindSwitchAndFindBinarySwitch) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool found;
+    std::string value;
+    bool binary;
+  };
+  const Case cases[] = {
+      {{"/x"}, true, "", true},          {{"/x="}, true, "", true},
+      {{"/X=TRUE"}, true, "TRUE", true}, {{"/x= True"}, true, "True", true},
+      {{"/x=no"}, true, "no", false},    {{"/x=1"}, true, "1", false},
+      {{"/y=true"}, false, "", false},   {{}, false, "", false},
+  };
+  for (const Case& c : cases) {
+    const TParamEval paramEval = Parsed(c.arguments);
+    std::string value = "stale";
+    EXPECT_EQ(paramEval.FindSwitch("x", value), c.found) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(value, c.value) << ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(paramEval.FindBinarySwitch("x"), c.binary) << ::testing::PrintToString(c.arguments);
+  }
+}
+
+TEST(CommandLineSettings, FollowTheParametersAndSwitches) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string configFilePath;
+    bool autoProcess;
+    std::uint16_t delay;
+  };
+  const Case cases[] = {
+      {{}, "", false, 0},
+      {{"/AUTO"}, "", true, 0},
+      {{"/autoexit"}, "", true, 0},
+      {{" /auto "}, "", true, 0},
+      {{"/delay"}, "", true, 10},
+      {{"/delay="}, "", true, 10},
+      {{"/delay=-5"}, "", true, 0},
+      {{"/delay=x"}, "", true, 10},
+      {{"/delay=1.5"}, "", true, 10},
+      {{"/delay= 12"}, "", true, 12},
+      {{"/delay=3", "/delay=7"}, "", true, 7},
+      {{"/auto", "/delay=4"}, "", true, 4},
+      {{"/DELAY=0"}, "", true, 0},
+      {{"/delay=65535"}, "", true, 65535},
+      {{"/delay=65536"}, "", true, 65535},
+      {{"/delay=99999999999"}, "", true, 65535},
+      {{"/delay=-99999999999"}, "", true, 0},
+      {{"@"}, "", false, 0},
+      {{"@C:\\cfg\\sites.xml"}, "C:\\cfg\\sites.xml", false, 0},
+      {{"@first.xml", "@second.xml"}, "second.xml", false, 0},
+      {{"@first.xml", "@"}, "first.xml", false, 0},
+      {{"@sites.xml", "/auto"}, "sites.xml", true, 0},
+      {{"/"}, "", false, 0},
+      {{"plain", "/unknown=5", "/automatic"}, "", false, 0},
+  };
+  for (const Case& c : cases) {
+    const CommandLineSettings settings = GetCommandLineSettings(Parsed(c.arguments));
+    const std::string label = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(settings.ConfigFilePath, c.configFilePath) << label;
+    EXPECT_EQ(settings.AutoProcess, c.autoProcess) << label;
+    EXPECT_EQ(settings.Delay, c.delay) << label;
+  }
+}
+
+TEST(Version, TextHasThreeOrFourPartsOfTheCompiledVersion) {
+  FileVersionRec version;
+  ASSERT_TRUE(ReadFileVersion(version));
+  const std::string threeParts =
+      IntToStr(version.Major) + "." + IntToStr(version.Minor) + "." + IntToStr(version.Release);
+  EXPECT_EQ(GetVersionText(false), threeParts);
+  EXPECT_EQ(GetVersionText(true), threeParts + "." + IntToStr(version.Build));
+#ifdef NDEBUG
+  EXPECT_FALSE(version.Debug);
+#else
+  EXPECT_TRUE(version.Debug);
+#endif
+  EXPECT_FALSE(version.PreRelease || version.Patched || version.PrivateBuild ||
+               version.SpecialBuild);
+}
+
+}  // namespace
