@@ -1,5 +1,6 @@
 // Program start: reads the command line and runs the sites without a window when
 // asked to (/nogui), or in automatic mode when there is no display.
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -57,6 +58,9 @@ std::vector<SiteSettings> SitesFromSettingsStore(const std::string& programName)
 }
 
 int RunWithoutWindow(const CommandLineSettings& settings, const std::string& programName) {
+  // A log reader that goes away must not end the run half-way: the log is lost, the
+  // files are still written.
+  ::signal(SIGPIPE, SIG_IGN);
   if (settings.ConfigFilePath.empty()) {
     return RunHeadless(SitesFromSettingsStore(programName), settings.Delay, std::cout, std::cerr);
   }

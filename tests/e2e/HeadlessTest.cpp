@@ -2,6 +2,7 @@
 // directory afterwards is compared byte for byte with the golden files, and so are
 // standard output and the exit status.
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,8 +25,11 @@ struct ProgramRun {
 
 // Runs the program in `directory` with `arguments`. The environment is this process's
 // without a display and with XDG_CONFIG_HOME = directory/config, plus `environment`.
+// With `interruptAfterMs` the program gets Ctrl-C (SIGINT) that many milliseconds after
+// its start.
 ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>& arguments,
-                      const std::map<std::string, std::string>& environment = {}) {
+                      const std::map<std::string, std::string>& environment = {},
+                      int interruptAfterMs = -1) {
   const fs::path outPath = directory / ".stdout";
   const fs::path errPath = directory / ".stderr";
   const pid_t child = ::fork();
@@ -46,6 +50,10 @@ ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>&
     argv.push_back(nullptr);
     ::execv(FALDINE_PROGRAM, argv.data());
     ::_exit(127);
+  }
+  if (interruptAfterMs >= 0) {
+    ::usleep(static_cast<useconds_t>(interruptAfterMs) * 1000);
+    ::kill(child, SIGINT);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -77,8 +85,9 @@ class E2ECase {
   }
   const fs::path& Path() const { return FDir.Path(); }
   ProgramRun Run(const std::vector<std::string>& arguments,
-                 const std::map<std::string, std::string>& environment = {}) const {
-    return RunProgram(FDir.Path(), arguments, environment);
+                 const std::map<std::string, std::string>& environment = {},
+                 int interruptAfterMs = -1) const {
+    return RunProgram(FDir.Path(), arguments, environment, interruptAfterMs);
   }
   // Compares the run's directory and standard output with the golden files.
   void ExpectGolden(const ProgramRun& run) const {
@@ -170,6 +179,15 @@ TEST(Headless, CountdownRunsOnStandardError) {
   EXPECT_EQ(result.ExitStatus, 0);
   EXPECT_EQ(result.Err, "1 seconds left\nCountdown complete\n");
   run.ExpectGolden(result);
+}
+
+TEST(Headless, CtrlCDuringTheCountdownProcessesNothing) {
+  const E2ECase run("settings-store");
+  const ProgramRun result = run.Run({"/nogui", "/delay=30"}, {}, 500);
+  EXPECT_EQ(result.ExitStatus, 130);
+  EXPECT_EQ(result.Out, "");
+  EXPECT_EQ(result.Err.rfind("30 seconds left\n", 0), 0u);
+  EXPECT_FALSE(fs::exists(run.Path() / "out"));
 }
 
 TEST(Headless, HelpVersionAndTheMissingWindow) {

@@ -182,6 +182,20 @@ TEST_F(ProcessingRunTest, ImportDocumentIsNormalizedAndSavedEvenWithoutOptions) 
   EXPECT_EQ(FLog[FLog.size() - 4], "Processing complete");
 }
 
+TEST_F(ProcessingRunTest, DataFileIsNeverLeftTruncated) {
+  const std::string text = DataFile("12", "qorxmlimport");
+  WriteBytes(FDir.File("in.xml"), text);
+  RunResult result;
+  {
+    FailingWrites failing;  // the save after normalizing fails
+    result = Run({Site("12", "in.xml", "out")}, TestWriters());
+  }
+  EXPECT_EQ(result.StatusText, "Processing. 12: Unable to load XML data. Done.");
+  EXPECT_EQ(FLog[1], "Exception encountered during XML load of \"" + FDir.File("in.xml") + "\"");
+  EXPECT_EQ(ReadBytes(FDir.File("in.xml")), text);
+  EXPECT_EQ(DirectoryEntries(FDir.Path()), (std::vector<std::string>{"in.xml", "out"}));
+}
+
 TEST_F(ProcessingRunTest, ExportDocumentIsNotRewritten) {
   const std::string text = "<qorxmlexport version=\"9\">\n  <schedule/>\n</qorxmlexport>\n";
   WriteBytes(FDir.File("data.xml"), text);
@@ -290,6 +304,17 @@ TEST_F(ProcessingRunTest, EmployeeExportLeavesOnlyWhenEverySiteWroteItsEmployees
               c.removed ? 1 : 0);
     EXPECT_EQ(FLog.back(), "Completed export processing");
   }
+}
+
+TEST_F(ProcessingRunTest, DataFilesThatDifferInLetterCaseAreTwoFiles) {
+  WriteBytes(FDir.File("data.xml"), DataFile("12"));
+  WriteBytes(FDir.File("DATA.xml"), DataFile("12"));
+  SiteSettings writes = Site("12", "data.xml", "out");
+  SiteSettings fails = Site("fail", "DATA.xml", "out");
+  writes.EmpJQZUBCheck = fails.EmpJQZUBCheck = true;
+  Run({writes, fails}, TestWriters());
+  EXPECT_EQ(ReadBytes(FDir.File("data.xml")).find("employeeexport"), std::string::npos);
+  EXPECT_NE(ReadBytes(FDir.File("DATA.xml")).find("employeeexport"), std::string::npos);
 }
 
 TEST_F(ProcessingRunTest, FailedCleanUpIsReported) {
