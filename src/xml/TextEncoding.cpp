@@ -13,24 +13,6 @@ iconv_t OpenConverter(std::string_view to, std::string_view from) {
   return iconv_open(std::string(to).c_str(), std::string(from).c_str());
 }
 
-// Length of the UTF-8 character at text[pos] and its code point; length 0 when the
-// bytes there are no valid UTF-8.
-std::size_t DecodeUtf8At(std::string_view text, std::size_t pos, char32_t& codePoint) {
-  for (std::size_t length = 1; length <= 4 && pos + length <= text.size(); ++length) {
-    const std::string_view candidate = text.substr(pos, length);
-    if (!IsValidUtf8(candidate)) continue;
-    const auto lead = static_cast<unsigned char>(candidate[0]);
-    static constexpr unsigned char kLeadMasks[] = {0x7F, 0x1F, 0x0F, 0x07};
-    codePoint = lead & kLeadMasks[length - 1];
-    for (std::size_t i = 1; i < length; ++i) {
-      codePoint = (codePoint << 6) | (static_cast<unsigned char>(candidate[i]) & 0x3F);
-    }
-    return length;
-  }
-  codePoint = static_cast<unsigned char>(text[pos]);
-  return 0;
-}
-
 // Runs iconv over `input`, appending to `output`, then returns the converter to its
 // initial state. Stops at the first sequence that cannot be converted (invalid in the
 // source, unencodable in the target, or cut off at the end) and returns its offset with
@@ -115,7 +97,7 @@ bool Utf8Encoder::Append(std::string_view utf8, std::string& output,
     pos += ConvertUntilError(descriptor, utf8.substr(pos), output, failed);
     if (!failed) return true;
     UnencodableCharacter character{pos, 0, 0};
-    character.Length = DecodeUtf8At(utf8, pos, character.CodePoint);
+    character.Length = DecodeUtf8(utf8, pos, character.CodePoint);
     replacement.clear();
     if (!handler(character, replacement)) return false;
     bool replacementFailed = false;

@@ -6,14 +6,15 @@ bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// Length of the well-formed UTF-8 sequence at text[pos], or 0 when there is none.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+}  // namespace
+
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(pos);
+  codePoint = lead;
   if (lead < 0x80) return 1;
   std::size_t length;
   char32_t minimum;
-  char32_t codePoint;
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2, minimum = 0x80, codePoint = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
@@ -28,9 +29,18 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
     if ((byte(pos + i) & 0xC0) != 0x80) return 0;
     codePoint = (codePoint << 6) | (byte(pos + i) & 0x3F);
   }
-  if (codePoint < minimum || codePoint > 0x10FFFF) return 0;
-  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;
-  return length;
+  const bool valid = codePoint >= minimum && codePoint <= 0x10FFFF &&
+                     !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+  if (!valid) codePoint = lead;
+  return valid ? length : 0;
+}
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at text[pos], or 0 when there is none.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
+  char32_t codePoint;
+  return DecodeUtf8(text, pos, codePoint);
 }
 
 // Length of the character at text[pos]: a whole sequence, or one stray byte.

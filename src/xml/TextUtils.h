@@ -19,6 +19,10 @@ std::string UpperCase(std::string_view text);
 // True when the text is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 
+// Decodes the UTF-8 sequence at text[pos] (pos < text.size()): returns its length and
+// its code point, or 0 and the byte's own value when the bytes there are no valid UTF-8.
+std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoint);
+
 // Number of characters in UTF-8 text. A byte that is not part of a well-formed
 // sequence counts as one character, so this never fails.
 std::size_t CodePointCount(std::string_view text);

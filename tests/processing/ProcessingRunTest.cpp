@@ -322,9 +322,8 @@ TEST_F(ProcessingRunTest, FailedCleanUpIsReported) {
   SiteSettings site = Site("12", "data.xml", "out");
   site.EmpJQZUBCheck = true;
   FHost = std::make_unique<RecordingHost>(std::vector<SiteSettings>{site});
-  const std::vector<OutputWriter> writers = TestWriters();
   // The data file becomes read-only after the site was processed.
-  std::vector<OutputWriter> protecting = writers;
+  std::vector<OutputWriter> protecting = TestWriters();
   for (OutputWriter& writer : protecting) {
     if (writer.Option == &SiteSettings::EmpJQZUBCheck) {
       writer.Write = [](WriterContext& context) {
