@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xml/FileSystem.h"
+#include "files/FileSystem.h"
 
 // A fresh directory under the system's temporary directory, removed with everything
 // in it when the object goes away.

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "xml/FileSystem.h"
-#include "xml/TextUtils.h"
+#include "files/FileSystem.h"
+#include "text/TextUtils.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeText.h"
 

@@ -1,11 +1,11 @@
 #include "interface_files/ShiftsFile.h"
 
-#include "xml/AnsiTextFile.h"
-#include "xml/FieldLine.h"
-#include "xml/FileSystem.h"
+#include "files/AnsiTextFile.h"
+#include "files/FileSystem.h"
+#include "files/OutputFileNames.h"
+#include "text/FieldLine.h"
+#include "text/Numbers.h"
 #include "xml/InputDocument.h"
-#include "xml/Numbers.h"
-#include "xml/OutputFileNames.h"
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 

@@ -1,6 +1,6 @@
 #include "processing/ImportLoggerUnit.h"
 
-#include "xml/TextUtils.h"
+#include "text/TextUtils.h"
 
 void TImportLogger::Clear() {
   FLastMessage.clear();

@@ -2,12 +2,12 @@
 
 #include <map>
 
+#include "files/AnsiTextFile.h"
+#include "files/FileSystem.h"
+#include "files/OutputFileNames.h"
 #include "interface_files/ShiftsFile.h"
-#include "xml/AnsiTextFile.h"
-#include "xml/FileSystem.h"
+#include "text/TextUtils.h"
 #include "xml/InputDocument.h"
-#include "xml/OutputFileNames.h"
-#include "xml/TextUtils.h"
 #include "xml/XmlNodeText.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <algorithm>
 
 #include "config/ZUBCfgMgrUnit.h"
-#include "xml/Numbers.h"
+#include "processing/SiteListHost.h"
+#include "text/Numbers.h"
 
 namespace {
 
@@ -45,13 +46,6 @@ bool AllSucceeded(const RunResult& result) {
 }
 
 }  // namespace
-
-SiteListHost::SiteListHost(std::vector<SiteSettings> sites)
-    : FSites(std::move(sites)), FCurrent(FSites.empty() ? -1 : 0) {}
-
-void SiteListHost::WriteDestinationDirectory(const std::string& directory) {
-  FSites.at(static_cast<std::size_t>(FCurrent)).DestinationDirectory = directory;
-}
 
 std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration) {
   std::vector<SiteSettings> sites;

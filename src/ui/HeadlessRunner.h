@@ -21,23 +21,6 @@ enum ExitStatus : int {
   esInterrupted = 130,       // Ctrl-C during the countdown: nothing processed
 };
 
-// The sites of a plain list, the first one current. Settings the run writes back
-// (the normalized destination directory) stay in the list.
-class SiteListHost : public TSiteHost {
- public:
-  explicit SiteListHost(std::vector<SiteSettings> sites);
-  int SiteCount() const override { return static_cast<int>(FSites.size()); }
-  int CurrentSite() const override { return FCurrent; }
-  void MakeSiteCurrent(int index) override { FCurrent = index; }
-  SiteSettings ReadSettings() override { return FSites.at(static_cast<std::size_t>(FCurrent)); }
-  void WriteDestinationDirectory(const std::string& directory) override;
-  void ShowStatus(const std::string&) override {}
-
- private:
-  std::vector<SiteSettings> FSites;
-  int FCurrent;
-};
-
 // The sites of a site configuration file, as the window takes them: site i is
 // department i, named by its DeptID, with the export settings of its Tamsel group;
 // "SHIFTS.TXT" and "yyyymmdd.CCF" are cleared, as they are whenever a site is loaded

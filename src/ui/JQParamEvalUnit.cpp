@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "xml/Numbers.h"
-#include "xml/TextUtils.h"
+#include "text/Numbers.h"
+#include "text/TextUtils.h"
 
 #if !defined(FALDINE_VERSION_MAJOR) || !defined(FALDINE_VERSION_MINOR) || \
     !defined(FALDINE_VERSION_PATCH) || !defined(FALDINE_VERSION_TWEAK)

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
+#include "text/TextUtils.h"
 #include "ui/CommaText.h"
-#include "xml/TextUtils.h"
 
 namespace {
 

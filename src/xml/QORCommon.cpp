@@ -1,7 +1,7 @@
 #include "xml/QORCommon.h"
 
-#include "xml/Numbers.h"
-#include "xml/TextUtils.h"
+#include "text/Numbers.h"
+#include "text/TextUtils.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "xml/ConvertError.h"
-#include "xml/DateTime.h"
+#include "text/ConvertError.h"
+#include "text/DateTime.h"
 
 // "hh:nn" (separator ':', '-' or blank), trimmed; anything after the minutes is
 // ignored. Raises "Incorrect time string format" or the integer/time conversion's own error.

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "xml/FileSystem.h"
-#include "xml/Numbers.h"
-#include "xml/TextEncoding.h"
-#include "xml/TextUtils.h"
+#include "files/FileSystem.h"
+#include "text/Numbers.h"
+#include "text/TextEncoding.h"
+#include "text/TextUtils.h"
 #include "xml/XmlMarkupScanner.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "xml/TextUtils.h"
+#include "text/TextUtils.h"
 
 namespace {
 

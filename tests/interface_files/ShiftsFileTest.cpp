@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include "xml/AnsiTextFile.h"
+#include "files/AnsiTextFile.h"
 
 namespace {
 

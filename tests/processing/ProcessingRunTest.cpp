@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "TestFiles.h"
-#include "ui/HeadlessRunner.h"
-#include "xml/AnsiTextFile.h"
-#include "xml/FileSystem.h"
+#include "files/AnsiTextFile.h"
+#include "files/FileSystem.h"
+#include "processing/SiteListHost.h"
 
 namespace {
 

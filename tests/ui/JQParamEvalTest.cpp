@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "xml/Numbers.h"
-#include "xml/TextUtils.h"
+#include "text/Numbers.h"
+#include "text/TextUtils.h"
 
 namespace {
 

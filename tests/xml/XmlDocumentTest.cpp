@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
-#include "xml/TextEncoding.h"
+#include "text/TextEncoding.h"
 #include "xml/XmlNodeText.h"
 
 namespace {

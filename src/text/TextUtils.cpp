@@ -1,4 +1,4 @@
-#include "xml/TextUtils.h"
+#include "text/TextUtils.h"
 
 namespace {
 

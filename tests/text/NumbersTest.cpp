@@ -1,4 +1,4 @@
-#include "xml/Numbers.h"
+#include "text/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <clocale>
 #include <limits>
 
-#include "xml/ConvertError.h"
+#include "text/ConvertError.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "xml/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <errno.h>
 #include <iconv.h>
 
-#include "xml/TextUtils.h"
+#include "text/TextUtils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "xml/AnsiTextFile.h"
+#include "files/AnsiTextFile.h"
 
 #include <stdlib.h>
 

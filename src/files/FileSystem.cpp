@@ -1,4 +1,4 @@
-#include "xml/FileSystem.h"
+#include "files/FileSystem.h"
 
 #include <errno.h>
 #include <fcntl.h>

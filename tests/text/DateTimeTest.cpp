@@ -1,4 +1,4 @@
-#include "xml/DateTime.h"
+#include "text/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "xml/AnsiTextFile.h"
+#include "files/AnsiTextFile.h"
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "xml/FileSystem.h"
+#include "files/FileSystem.h"
 
 namespace {
 

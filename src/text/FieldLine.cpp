@@ -1,6 +1,6 @@
-#include "xml/FieldLine.h"
+#include "text/FieldLine.h"
 
-#include "xml/Numbers.h"
+#include "text/Numbers.h"
 
 void FieldLine::StartField() {
   if (!FEmpty) FText += ',';

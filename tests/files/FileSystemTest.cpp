@@ -1,4 +1,4 @@
-#include "xml/FileSystem.h"
+#include "files/FileSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "xml/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 // Raised by writers whose file could not be written completely at its close.
 class EInOutError : public std::runtime_error {

@@ -1,4 +1,4 @@
-#include "xml/TextEncoding.h"
+#include "text/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
