@@ -13,8 +13,11 @@ std::string_view Trim(std::string_view text);
 // True when both texts are equal with 'a'..'z' folded to 'A'..'Z' (no other letters fold).
 bool SameText(std::string_view a, std::string_view b);
 
-// The text with 'a'..'z' replaced by 'A'..'Z'.
-std::string UpperCase(std::string_view text);
+// The one order "ignoring case" of every sorted list: 'A'..'Z' folded to 'a'..'z', then
+// the texts compared by code point (byte by byte, which for UTF-8 is code point order).
+// Negative, zero or positive as `a` sorts before, with or after `b`; texts that differ
+// only in the case of ASCII letters compare equal. "GRILL_2" sorts before "GRILLA".
+int CompareTextIgnoringCase(std::string_view a, std::string_view b);
 
 // True when the text is well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
 bool IsValidUtf8(std::string_view text);

@@ -15,7 +15,23 @@ TEST(TextUtils, SameTextFoldsAsciiLettersOnly) {
   EXPECT_TRUE(SameText("", ""));
   EXPECT_FALSE(SameText("a", "a "));
   EXPECT_FALSE(SameText("\xC3\xA9", "\xC3\x89"));  // é and É are not folded
-  EXPECT_EQ(UpperCase("ab1\xC3\xA9z"), "AB1\xC3\xA9Z");
+}
+
+TEST(TextUtils, OneOrderIgnoringCase) {
+  struct Case {
+    std::string_view a, b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"GRILL_2", "GRILLA", -1},  // '_' sorts before 'a' once letters are folded to lower case
+      {"grill", "GRILL", 0},       {"Grill", "grilla", -1}, {"b", "A", 1}, {"", "a", -1},
+      {"z", "\xC3\xA9", -1},        // then by code point: é after z
+      {"\xC3\xA9", "\xC3\x89", 1},  // é and É are not folded
+  };
+  for (const Case& c : cases) {
+    const int result = CompareTextIgnoringCase(c.a, c.b);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " " << c.b;
+  }
 }
 
 TEST(TextUtils, Utf8ValidityFollowsTheStandard) {
