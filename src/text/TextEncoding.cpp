@@ -9,7 +9,25 @@ namespace {
 
 const iconv_t kInvalidDescriptor = reinterpret_cast<iconv_t>(-1);
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// An encoding name as XML allows it: [A-Za-z][A-Za-z0-9._-]*. Anything else, such as
+// iconv's suffixes ("//TRANSLIT", "//IGNORE", a trailing ','), would change what
+// iconv does instead of naming an encoding.
+bool IsLegalEncodingName(std::string_view name) {
+  if (name.empty() || !IsAsciiLetter(name.front())) return false;
+  for (const char c : name) {
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A converter between two encodings; invalid when either name is not a legal encoding
+// name or iconv does not know it.
 iconv_t OpenConverter(std::string_view to, std::string_view from) {
+  if (!IsLegalEncodingName(to) || !IsLegalEncodingName(from)) return kInvalidDescriptor;
   return iconv_open(std::string(to).c_str(), std::string(from).c_str());
 }
 

@@ -1,5 +1,7 @@
 // Conversions between UTF-8, the program's inner text, and the encodings of the
-// files it reads and writes (through the C library's iconv).
+// files it reads and writes (through the C library's iconv). An encoding is named as
+// XML names one ([A-Za-z][A-Za-z0-9._-]*); any other name is unknown, so that no
+// iconv option ("//TRANSLIT") ever reaches iconv.
 #pragma once
 
 #include <cstddef>

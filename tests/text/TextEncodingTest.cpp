@@ -22,6 +22,10 @@ TEST(TextEncoding, DecodesStrictlyFromTheNamedEncoding) {
       {"UTF-8", "\xC3", false, ""},         // cut off
       {"UTF-16LE", std::string_view("\x00\xD8", 2), false, ""},  // lone surrogate
       {"no-such-encoding", "abc", false, ""},
+      // iconv would obey these suffixes and drop or replace what it cannot convert
+      {"LATIN1//", "\xE9", false, ""},
+      {"WINDOWS-1252//TRANSLIT", "\xE9", false, ""},
+      {"CP1252,", "\xE9", false, ""},
   };
   for (const Case& c : cases) {
     std::string utf8;
@@ -60,6 +64,8 @@ TEST(TextEncoding, EncoderKnowsWhetherAsciiPassesUnchanged) {
   EXPECT_FALSE(Utf8Encoder("UTF-16LE").IsAsciiCompatible());
   EXPECT_TRUE(Utf8Encoder("ISO-8859-15").IsAsciiCompatible());
   EXPECT_FALSE(Utf8Encoder("no-such-encoding").IsValid());
+  EXPECT_FALSE(Utf8Encoder("WINDOWS-1252//TRANSLIT").IsValid());
+  EXPECT_FALSE(Utf8Encoder("ASCII//IGNORE").IsValid());
   std::string output;
   EXPECT_FALSE(Utf8Encoder("no-such-encoding").Append("x", output, GiveUp));
 }
