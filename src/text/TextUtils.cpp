@@ -22,24 +22,24 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& codePoi
   if (lead < 0x80) return 1;
   std::size_t length;
   char32_t minimum;
+  char32_t value;
   if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, minimum = 0x80, codePoint = lead & 0x1F;
+    length = 2, minimum = 0x80, value = lead & 0x1F;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, minimum = 0x800, codePoint = lead & 0x0F;
+    length = 3, minimum = 0x800, value = lead & 0x0F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, minimum = 0x10000, codePoint = lead & 0x07;
+    length = 4, minimum = 0x10000, value = lead & 0x07;
   } else {
     return 0;
   }
   if (text.size() - pos < length) return 0;
   for (std::size_t i = 1; i < length; ++i) {
     if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-    codePoint = (codePoint << 6) | (byte(pos + i) & 0x3F);
+    value = (value << 6) | (byte(pos + i) & 0x3F);
   }
-  const bool valid = codePoint >= minimum && codePoint <= 0x10FFFF &&
-                     !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
-  if (!valid) codePoint = lead;
-  return valid ? length : 0;
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  codePoint = value;
+  return length;
 }
 
 namespace {

@@ -1,12 +1,12 @@
 #include "xml/XmlDocument.h"
 
-#include <cstdint>
+#include <algorithm>
 
 #include "files/FileSystem.h"
 #include "text/Numbers.h"
 #include "text/TextEncoding.h"
 #include "text/TextUtils.h"
-#include "xml/XmlMarkupScanner.h"
+#include "xml/XmlWellFormedness.h"
 
 namespace {
 
@@ -20,7 +20,8 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The value of the encoding pseudo-attribute of an XML declaration at the start of
-// `bytes`; empty when there is no declaration or it names no encoding.
+// `bytes`; empty when there is no declaration or it names no encoding. Only a first
+// reading, to know how to transcode: the parser confirms it afterwards.
 std::string_view DeclaredEncoding(std::string_view bytes) {
   if (!StartsWith(bytes, "<?xml") || bytes.size() < 6 || !IsXmlBlank(bytes[5])) return {};
   std::string_view declaration = bytes.substr(0, bytes.find("?>"));
@@ -36,112 +37,61 @@ std::string_view DeclaredEncoding(std::string_view bytes) {
   return declaration.substr(1, close - 1);
 }
 
-// XML allows no control characters but tab, line feed and carriage return.
-bool HasOnlyXmlCharacters(std::string_view utf8) {
-  for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') return false;
-  }
-  return true;
+bool GiveUp(const UnencodableCharacter&, std::string&) { return false; }
+
+// Whether the encoder can write `text` without a character reference.
+bool CanEncode(Utf8Encoder& encoder, std::string_view text, std::string& scratch) {
+  const bool ascii = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && encoder.IsAsciiCompatible()) return true;
+  scratch.clear();
+  return encoder.Append(text, scratch, GiveUp);
 }
 
-bool IsXmlCharacter(std::uint32_t c) {
-  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// The length of the reference at the start of `text` (which starts with '&') when it
-// is one of the five predefined entities or a reference to an allowed character;
-// 0 otherwise.
-std::size_t ValidReferenceLength(std::string_view text) {
-  for (const std::string_view entity : {"&lt;", "&gt;", "&amp;", "&apos;", "&quot;"}) {
-    if (StartsWith(text, entity)) return entity.size();
-  }
-  if (!StartsWith(text, "&#")) return 0;
-  const bool hex = text.size() > 2 && text[2] == 'x';
-  const unsigned base = hex ? 16 : 10;
-  std::uint32_t value = 0;
-  std::size_t pos = hex ? 3 : 2;
-  const std::size_t firstDigit = pos;
-  for (; pos < text.size() && text[pos] != ';'; ++pos) {
-    const char c = text[pos];
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) {
-      digit = static_cast<unsigned>((c | 0x20) - 'a' + 10);
-    } else {
-      return 0;
+// Whether every character that a save cannot write as a character reference (in
+// names, comments, processing instructions, CDATA sections, the declaration and the
+// DOCTYPE) can be written in the encoder's encoding. Character data and attribute
+// values can always be written: as references where need be.
+bool CanEncodeAllMarkup(const pugi::xml_document& dom, Utf8Encoder& encoder) {
+  std::string scratch;
+  const auto encodable = [&](std::string_view text) { return CanEncode(encoder, text, scratch); };
+  for (pugi::xml_node node = dom.first_child(); node;) {
+    if (node.type() != pugi::node_pcdata && !(encodable(node.name()) && encodable(node.value()))) {
+      return false;
     }
-    value = value * base + digit;
-    if (value > 0x10FFFF) return 0;
-  }
-  if (pos == firstDigit || pos == text.size() || !IsXmlCharacter(value)) return 0;
-  return pos + 1;
-}
-
-bool HasOnlyValidReferences(std::string_view content) {
-  for (std::size_t amp = content.find('&'); amp != std::string_view::npos;
-       amp = content.find('&', amp + 1)) {
-    if (ValidReferenceLength(content.substr(amp)) == 0) return false;
-  }
-  return true;
-}
-
-bool IsBlank(std::string_view text) { return Trim(text).empty(); }
-
-// Checks what the parser lets pass but any validating reader rejects: an entity
-// declared in the DOCTYPE, a reference to an entity other than the predefined ones
-// (the parser would keep "&name;" as text and a save would write "&amp;name;"), and
-// character data outside the root element (which the parser drops).
-bool PassesReaderChecks(std::string_view utf8) {
-  using Region = XmlMarkupScanner::Region;
-  XmlMarkupScanner scanner(utf8);
-  XmlMarkupScanner::Segment segment;
-  int depth = 0;
-  while (scanner.Next(segment)) {
-    const std::string_view content = utf8.substr(segment.Begin, segment.End - segment.Begin);
-    switch (segment.Kind) {
-      case Region::Doctype:
-        if (content.find("<!ENTITY") != std::string_view::npos) return false;
-        break;
-      case Region::Text:
-        if (depth == 0 && !IsBlank(content)) return false;
-        if (!HasOnlyValidReferences(content)) return false;
-        break;
-      case Region::AttributeValue:
-        if (!HasOnlyValidReferences(content)) return false;
-        break;
-      case Region::Markup:
-        if (StartsWith(content, "</")) {
-          --depth;
-        } else if (StartsWith(content, "<")) {
-          ++depth;
-        }
-        if (content.size() >= 2 && content.substr(content.size() - 2) == "/>") --depth;
-        break;
-      default:
-        break;
+    for (const pugi::xml_attribute attribute : node.attributes()) {
+      const bool valueIsMarkup = node.type() == pugi::node_declaration;
+      if (!encodable(attribute.name()) || (valueIsMarkup && !encodable(attribute.value()))) {
+        return false;
+      }
     }
+    // Next node in document order, without recursion.
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node && !node.next_sibling()) node = node.parent();
+    if (node) node = node.next_sibling();
   }
   return true;
 }
 
-// One element at the top and no character data beside it.
-bool HasSingleRoot(const pugi::xml_document& dom) {
-  int elements = 0;
-  for (const pugi::xml_node node : dom.children()) {
-    if (node.type() == pugi::node_element) ++elements;
-    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return false;
-  }
-  return elements == 1;
-}
-
+// Collects the serialized document. The DOM writer leaves a carriage return in
+// character data as it is, and a reader would take it for a line end: it is written
+// as a reference. (After loading, carriage returns stand only in character data and
+// attribute values, and the writer already writes those of attribute values as
+// references.)
 class StringWriter : public pugi::xml_writer {
  public:
   explicit StringWriter(std::string& output) : FOutput(output) {}
   void write(const void* data, std::size_t size) override {
-    FOutput.append(static_cast<const char*>(data), size);
+    std::string_view chunk(static_cast<const char*>(data), size);
+    for (std::size_t cr = chunk.find('\r'); cr != std::string_view::npos; cr = chunk.find('\r')) {
+      FOutput.append(chunk.substr(0, cr));
+      FOutput.append("&#13;");
+      chunk.remove_prefix(cr + 1);
+    }
+    FOutput.append(chunk);
   }
 
  private:
@@ -150,6 +100,20 @@ class StringWriter : public pugi::xml_writer {
 
 }  // namespace
 
+TXmlDocument::StoredEncoding TXmlDocument::DetectEncoding(std::string_view bytes,
+                                                          UndeclaredEncoding undeclared) {
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) return {"UTF-8", "\xEF\xBB\xBF"};
+  if (StartsWith(bytes, "\xFF\xFE")) return {"UTF-16LE", "\xFF\xFE"};
+  if (StartsWith(bytes, "\xFE\xFF")) return {"UTF-16BE", "\xFE\xFF"};
+  StoredEncoding encoding;
+  if (const std::string_view declared = DeclaredEncoding(bytes); !declared.empty()) {
+    encoding.Name = declared;
+  } else if (undeclared == UndeclaredEncoding::Utf8OrWindows1252 && !IsValidUtf8(bytes)) {
+    encoding.Name = "WINDOWS-1252";
+  }
+  return encoding;
+}
+
 bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) {
   FDom.reset();
   FText.clear();
@@ -157,30 +121,32 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   std::optional<std::string> bytes = ReadFileBytes(path);
   if (!bytes) return false;
 
-  std::string_view content = *bytes;
-  StoredEncoding encoding;
-  if (StartsWith(content, "\xEF\xBB\xBF")) {
-    encoding = {"UTF-8", "\xEF\xBB\xBF"};
-  } else if (StartsWith(content, "\xFF\xFE")) {
-    encoding = {"UTF-16LE", "\xFF\xFE"};
-  } else if (StartsWith(content, "\xFE\xFF")) {
-    encoding = {"UTF-16BE", "\xFE\xFF"};
-  } else if (const std::string_view declared = DeclaredEncoding(content); !declared.empty()) {
-    encoding.Name = declared;
-  } else if (undeclared == UndeclaredEncoding::Utf8OrWindows1252 && !IsValidUtf8(content)) {
-    encoding.Name = "WINDOWS-1252";
-  }
-  content.remove_prefix(encoding.ByteOrderMark.size());
-
+  StoredEncoding encoding = DetectEncoding(*bytes, undeclared);
+  // A UTF-8 file is parsed in the buffer it was read into; any other is transcoded.
+  std::size_t start = encoding.ByteOrderMark.size();
   std::string text;
-  if (!DecodeToUtf8(content, encoding.Name, text) || !HasOnlyXmlCharacters(text) ||
-      !PassesReaderChecks(text)) {
+  if (IsUtf8EncodingName(encoding.Name)) {
+    text = std::move(*bytes);
+  } else if (!DecodeToUtf8(std::string_view(*bytes).substr(start), encoding.Name, text)) {
     return false;
+  } else {
+    start = 0;
   }
+  bytes.reset();
+
+  // Without a byte order mark the declaration decided the encoding: the parser must
+  // read the same name there.
+  const std::optional<std::string_view> declared =
+      encoding.ByteOrderMark.empty()
+          ? std::optional<std::string_view>(DeclaredEncoding(std::string_view(text).substr(start)))
+          : std::nullopt;
+  const std::string_view utf8 = std::string_view(text).substr(start);
+  if (!IsAcceptedXmlDocument(utf8, declared)) return false;
+
   FText = std::move(text);
-  const pugi::xml_parse_result parsed =
-      FDom.load_buffer_inplace(FText.data(), FText.size(), kParseOptions, pugi::encoding_utf8);
-  if (!parsed || !HasSingleRoot(FDom)) {
+  const pugi::xml_parse_result parsed = FDom.load_buffer_inplace(
+      FText.data() + start, FText.size() - start, kParseOptions, pugi::encoding_utf8);
+  if (!parsed) {
     FDom.reset();
     FText.clear();
     return false;
@@ -202,31 +168,28 @@ std::string TXmlDocument::SerializeUtf8() const {
   return text;
 }
 
-// The UTF-8 text in the stored encoding; false when a character the encoding cannot
+// The document in the stored encoding; false when a character the encoding cannot
 // hold stands where no character reference is allowed.
-bool TXmlDocument::Encode(const std::string& utf8, std::string& bytes) const {
+bool TXmlDocument::Encode(std::string& bytes) const {
   bytes = FEncoding.ByteOrderMark;
   if (IsUtf8EncodingName(FEncoding.Name)) {
-    bytes += utf8;
+    bytes += SerializeUtf8();
     return true;
   }
   Utf8Encoder encoder(FEncoding.Name);
-  XmlMarkupScanner scanner(utf8);
-  return encoder.Append(utf8, bytes, [&](const UnencodableCharacter& c, std::string& reference) {
-    const XmlMarkupScanner::Region region = scanner.RegionAt(c.Offset);
-    if (c.Length == 0 || (region != XmlMarkupScanner::Region::Text &&
-                          region != XmlMarkupScanner::Region::AttributeValue)) {
-      return false;
-    }
-    reference = "&#" + IntToStr(c.CodePoint) + ";";
-    return true;
-  });
+  if (!encoder.IsValid() || !CanEncodeAllMarkup(FDom, encoder)) return false;
+  return encoder.Append(SerializeUtf8(), bytes,
+                        [](const UnencodableCharacter& c, std::string& reference) {
+                          if (c.Length == 0) return false;  // no valid UTF-8
+                          reference = "&#" + IntToStr(c.CodePoint) + ";";
+                          return true;
+                        });
 }
 
 bool TXmlDocument::Save(const std::string& path) {
   if (!DocumentElement()) return false;
   std::string bytes;
-  if (!Encode(SerializeUtf8(), bytes)) return SaveInUtf8(path);
+  if (!Encode(bytes)) return SaveInUtf8(path);
   return WriteFileAtomically(path, bytes);
 }
 

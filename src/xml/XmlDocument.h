@@ -2,10 +2,11 @@
 //
 // Load reads a file in UTF-8 (with or without byte order mark), UTF-16 (with byte order
 // mark) or any encoding its XML declaration names, and turns it into UTF-8 before
-// parsing. It accepts only well-formed documents, as a validating reader would: bytes
-// invalid in the encoding, characters XML forbids, entity definitions in a DOCTYPE
-// and references to entities other than the five predefined ones make it fail.
-// Nothing is ever fetched from outside.
+// parsing. It accepts only what a conforming XML reader accepts (see
+// IsAcceptedXmlDocument): bytes invalid in the encoding, characters XML forbids,
+// entity definitions in a DOCTYPE and references to entities other than the five
+// predefined ones make it fail. Nothing is ever fetched from outside. A UTF-8 file is
+// read once, into the buffer the DOM is parsed in.
 //
 // Save writes the document back in the encoding it was read in, with its declaration
 // unchanged, atomically (see WriteFileAtomically). A character that the encoding cannot
@@ -17,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 
 // How a file without byte order mark and without declared encoding is read.
 enum class UndeclaredEncoding {
@@ -49,8 +51,9 @@ class TXmlDocument {
     std::string ByteOrderMark;   // the bytes it started with, if any
   };
 
+  static StoredEncoding DetectEncoding(std::string_view bytes, UndeclaredEncoding undeclared);
   std::string SerializeUtf8() const;
-  bool Encode(const std::string& utf8, std::string& bytes) const;
+  bool Encode(std::string& bytes) const;
   bool SaveInUtf8(const std::string& path);
 
   pugi::xml_document FDom;

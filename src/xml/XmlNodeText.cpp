@@ -73,6 +73,8 @@ bool WalkSteps(pugi::xml_node node, const std::vector<std::string>& steps, std::
                const std::function<bool(pugi::xml_node)>& visit) {
   const bool last = index + 1 == steps.size();
   for (const pugi::xml_node child : node.children(steps[index].c_str())) {
+    // A name step matches elements only: a processing instruction has a name too.
+    if (child.type() != pugi::node_element) continue;
     if (last ? !visit(child) : !WalkSteps(child, steps, index + 1, visit)) return false;
   }
   return true;
@@ -150,7 +152,9 @@ pugi::xpath_node_set SelectNodes(pugi::xml_node context, std::string_view xpath)
   }
   if (!prepared.Query) return {};
   try {
-    return prepared.Query->evaluate_node_set(context);
+    pugi::xpath_node_set selected = prepared.Query->evaluate_node_set(context);
+    selected.sort();  // a union or a reverse axis may give another order
+    return selected;
   } catch (const std::exception&) {
     return {};
   }

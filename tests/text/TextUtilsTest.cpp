@@ -53,6 +53,30 @@ TEST(TextUtils, Utf8ValidityFollowsTheStandard) {
   for (const Case& c : cases) EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
 }
 
+TEST(TextUtils, DecodeUtf8GivesTheLeadByteForEveryBrokenSequence) {
+  struct Case {
+    std::string_view text;
+    std::size_t length;
+    char32_t codePoint;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9", 2, U'\u00E9'},
+      {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+      {"\xC3", 0, 0xC3},              // cut off
+      {"\xE2\x82", 0, 0xE2},          // cut off
+      {"\xE2\x28\xA1", 0, 0xE2},      // not a continuation byte
+      {"\xC0\xAF", 0, 0xC0},          // overlong
+      {"\xED\xA0\x80", 0, 0xED},      // surrogate
+      {"\xF4\x90\x80\x80", 0, 0xF4},  // beyond U+10FFFF
+      {"\x80", 0, 0x80},
+  };
+  for (const Case& c : cases) {
+    char32_t codePoint = 0;
+    EXPECT_EQ(DecodeUtf8(c.text, 0, codePoint), c.length) << c.text;
+    EXPECT_EQ(codePoint, c.codePoint) << c.text;
+  }
+}
+
 TEST(TextUtils, CharactersAreCountedAndCutAsCodePoints) {
   EXPECT_EQ(CodePointCount("d\xC3\xA9j\xC3\xA0 \xE2\x82\xAC"), 6u);
   EXPECT_EQ(CodePointCount("\xFF\xFE"), 2u);  // stray bytes count one each

@@ -10,12 +10,13 @@ class NodeTextTest : public ::testing::Test {
     ASSERT_TRUE(FDom.load_string(R"(<root>
         <blank>   </blank>
         <empty/>
-        <dup>first</dup><dup>second</dup>
+        <?dup instruction?><dup>first</dup><dup>second</dup>
         <mixed>  one <b>two</b><!-- not text --><![CDATA[ three ]]> <i><j>four</j></i>  </mixed>
         <a id=" 7 "><c>in first a, no b</c></a>
         <a><b><c>under second a</c></b></a>
-        <a><b><c>under third a</c></b></a>
-      </root>)"));
+        <a><b><?c instruction?><c>under third a</c></b></a>
+      </root>)",
+                                 pugi::parse_default | pugi::parse_pi));
     FRoot = FDom.document_element();
   }
   pugi::xml_document FDom;
@@ -47,7 +48,7 @@ TEST_F(NodeTextTest, ReadsTrimmedTextOfTheFirstSelectedNode) {
 
 TEST_F(NodeTextTest, OnlyAnElementIsAContext) {
   EXPECT_EQ(SelectNodeText(FDom, "/root/dup"), "");
-  EXPECT_EQ(SelectNodeText(FRoot.child("dup").first_child(), "/root/dup"), "");
+  EXPECT_EQ(SelectNodeText(SelectSingleNode(FRoot, "dup").node().first_child(), "/root/dup"), "");
   EXPECT_EQ(SelectNodeText(pugi::xml_node(), "dup"), "");
   EXPECT_EQ(SelectNodes(FDom, "/root/dup").size(), 0u);
 }
@@ -63,7 +64,7 @@ TEST_F(NodeTextTest, SelectNodeValueTellsMissingFromEmpty) {
 TEST_F(NodeTextTest, NodeTextOfAnyNode) {
   EXPECT_EQ(NodeText(pugi::xml_node()), "");
   EXPECT_EQ(NodeText(FRoot.child("mixed")), "one two three four");
-  EXPECT_EQ(NodeText(FRoot.child("dup").first_child()), "first");
+  EXPECT_EQ(NodeText(SelectSingleNode(FRoot, "dup").node().first_child()), "first");
 }
 
 TEST_F(NodeTextTest, PlainPathsAndXPathSelectTheSameNodesInTheSameOrder) {
@@ -75,6 +76,13 @@ TEST_F(NodeTextTest, PlainPathsAndXPathSelectTheSameNodesInTheSameOrder) {
       EXPECT_EQ(walked[i].node(), evaluated[i].node()) << path;
     }
   }
+}
+
+TEST_F(NodeTextTest, NodeSetsComeInDocumentOrder) {
+  const pugi::xpath_node_set selected = SelectNodes(FRoot, "dup[2] | dup[1]");
+  ASSERT_EQ(selected.size(), 2u);
+  EXPECT_EQ(NodeText(selected[0].node()), "first");
+  EXPECT_EQ(NodeText(selected[1].node()), "second");
 }
 
 TEST_F(NodeTextTest, RequiredNodeTextRaisesForAMissingNode) {

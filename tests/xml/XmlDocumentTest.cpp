@@ -134,6 +134,38 @@ TEST(XmlDocument, RejectsEverythingAValidatingReaderRejects) {
       {"reference beyond Unicode", "<r>&#x110000;</r>"},
       {"malformed reference", "<r>&#x;</r>"},
       {"UTF-16 BOM with odd length", "\xFF\xFE<\x00r\x00/"},
+      // A quote or bracket in a comment of the internal subset must not hide what follows.
+      {"apostrophe in a DOCTYPE comment", "<!DOCTYPE q [ <!-- don't --> ]><q>&copy;</q>"},
+      {"bracket in a DOCTYPE comment", "<!DOCTYPE q [ <!-- [ --> ]><q>&copy;</q>"},
+      {"text after the root behind a DOCTYPE comment", "<!DOCTYPE q [ <!-- ' --> ]><q/>text"},
+      {"entity an external DTD might declare", "<!DOCTYPE q SYSTEM \"x.dtd\"><q>&copy;</q>"},
+      {"attribute default", "<!DOCTYPE r [<!ATTLIST r a CDATA \"d\">]><r/>"},
+      {"lower-case entity declaration", "<!DOCTYPE r [<!entity e \"x\">]><r/>"},
+      {"parameter entity", "<!DOCTYPE r [<!ENTITY % p \"\">]><r/>"},
+      {"duplicate attribute", "<r a=\"1\" a=\"2\"/>"},
+      {"'<' in an attribute value", "<r a=\"<\"/>"},
+      {"'--' in a comment", "<r><!-- a -- b --></r>"},
+      {"U+FFFE", "<r>\xEF\xBF\xBE</r>"},
+      {"U+FFFF", "<r>\xEF\xBF\xBF</r>"},
+      {"overlong UTF-8", "<r>\xC0\xAF</r>"},
+      {"UTF-8 surrogate", "<r>\xED\xA0\x80</r>"},
+      {"reference to a surrogate", "<r>&#xD800;</r>"},
+      {"UTF-8 cut off at the end", "<r/>\xC3"},
+      {"declaration after a comment", "<!-- c --><?xml version=\"1.0\"?><r/>"},
+      {"declaration twice", "<?xml version=\"1.0\"?><?xml version=\"1.0\"?><r/>"},
+      {"declaration in upper case", "<?XML version=\"1.0\"?><r/>"},
+      {"declaration inside the root", "<r><?xml version=\"1.0\"?></r>"},
+      {"declaration without a version", "<?xml encoding=\"UTF-8\"?><r/>"},
+      {"version 9.9", "<?xml version=\"9.9\"?><r/>"},
+      {"version 1.", "<?xml version=\"1.\"?><r/>"},
+      {"standalone maybe", "<?xml version=\"1.0\" standalone=\"maybe\"?><r/>"},
+      {"DOCTYPE after the root", "<r/><!DOCTYPE r>"},
+      {"DOCTYPE twice", "<!DOCTYPE r><!DOCTYPE r><r/>"},
+      // Only a legal encoding name reaches the converter: iconv would obey a suffix.
+      {"encoding with //TRANSLIT",
+       "<?xml version=\"1.0\" encoding=\"WINDOWS-1252//TRANSLIT\"?><r>\xE9</r>"},
+      {"encoding with //", "<?xml version=\"1.0\" encoding=\"LATIN1//\"?><r>\xE9</r>"},
+      {"encoding with ','", "<?xml version=\"1.0\" encoding=\"CP1252,\"?><r>\xE9</r>"},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -146,6 +178,60 @@ TEST(XmlDocument, RejectsEverythingAValidatingReaderRejects) {
   TXmlDocument doc;
   EXPECT_FALSE(doc.Load(dir.File("missing.xml")));
   EXPECT_FALSE(doc.Load(dir.Path().string()));
+}
+
+TEST(XmlDocument, AcceptsWhatAConformingReaderAcceptsAndSavesItUnchanged) {
+  const std::string cases[] = {
+      "<!DOCTYPE q [ <!-- ] --> ]>\n<q/>\n",
+      "<!DOCTYPE q [ <!ELEMENT q ANY> <!ATTLIST q a CDATA #IMPLIED> <?pi ' [?> ]>\n<q a=\"1\"/>\n",
+      "<?xml version=\"1.1\" standalone=\"yes\"?>\n<q/>\n",
+      "<?xml version='1.0' encoding='ISO-8859-1'?>\n<q>\xE9</q>\n",
+      "<q>&lt;&gt;&amp;&apos;&quot;&#x10FFFF;</q>\n",
+  };
+  TempDir dir;
+  for (const std::string& text : cases) {
+    WriteBytes(dir.File("data.xml"), text);
+    TXmlDocument doc;
+    ASSERT_TRUE(doc.Load(dir.File("data.xml"))) << text;
+    ASSERT_TRUE(doc.Save(dir.File("data.xml")));
+    TXmlDocument reloaded;
+    ASSERT_TRUE(reloaded.Load(dir.File("data.xml"))) << ReadBytes(dir.File("data.xml"));
+    EXPECT_EQ(NodeText(reloaded.DocumentElement()), NodeText(doc.DocumentElement())) << text;
+  }
+  WriteBytes(dir.File("data.xml"), cases[0]);
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(dir.File("data.xml")));
+  ASSERT_TRUE(doc.Save(dir.File("data.xml")));
+  EXPECT_EQ(ReadBytes(dir.File("data.xml")), cases[0]);
+}
+
+TEST(XmlDocument, SaveKeepsCarriageReturnsTabsAndLineFeeds) {
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  WriteBytes(path, "<r x=\"a&#9;b&#10;c&#13;d\">1&#13;2&#13;&#10;3\t4\n5</r>");
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(path));
+  const pugi::xml_node root = doc.DocumentElement();
+  ASSERT_STREQ(root.child_value(), "1\r2\r\n3\t4\n5");
+  ASSERT_TRUE(doc.Save(path));
+  EXPECT_EQ(ReadBytes(path).find('\r'), std::string::npos);
+  TXmlDocument reloaded;
+  ASSERT_TRUE(reloaded.Load(path));
+  EXPECT_STREQ(reloaded.DocumentElement().child_value(), "1\r2\r\n3\t4\n5");
+  EXPECT_STREQ(reloaded.DocumentElement().attribute("x").value(), "a\tb\nc\rd");
+}
+
+TEST(XmlDocument, ReadsTokensLongerThanTheParsersBlocks) {
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  const std::string longText(3 * 1024 * 1024 + 7, 'x');
+  WriteBytes(path, "<r><!--" + longText + "--><a v=\"" + longText + "\">" + longText + "</a></r>");
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(path));
+  EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "a"), longText);
+  EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "a/@v"), longText);
+  WriteBytes(path, "<r><!--" + longText + "--><a>" + longText + "</a>");  // cut off
+  EXPECT_FALSE(doc.Load(path));
 }
 
 TEST(XmlDocument, UndeclaredNonUtf8FileCanBeReadAsWindows1252) {

@@ -1,0 +1,98 @@
+#include "xml/XmlWellFormedness.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+
+namespace {
+
+// The parser reads the text in blocks of this size, more while it is inside a token
+// longer than a block (expat reads such a token again from its start with every block).
+constexpr std::size_t kBlockSize = 1 << 20;
+
+struct ParserDeleter {
+  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+using ParserHandle = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDeleter>;
+
+struct CheckState {
+  XML_Parser Parser;
+  std::optional<std::string_view> DeclaredEncoding;
+};
+
+void Refuse(void* userData) {
+  XML_StopParser(static_cast<CheckState*>(userData)->Parser, XML_FALSE);
+}
+
+// "1." followed by one or more digits.
+bool IsXml1Version(std::string_view version) {
+  if (version.size() < 3 || version.substr(0, 2) != "1.") return false;
+  return std::all_of(version.begin() + 2, version.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void XMLCALL OnXmlDeclaration(void* userData, const XML_Char* version, const XML_Char* encoding,
+                              int /*standalone*/) {
+  const auto& state = *static_cast<CheckState*>(userData);
+  const std::string_view declared = encoding != nullptr ? encoding : "";
+  if (version == nullptr || !IsXml1Version(version) ||
+      (state.DeclaredEncoding && declared != *state.DeclaredEncoding)) {
+    Refuse(userData);
+  }
+}
+
+void XMLCALL OnEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int,
+                                 const XML_Char*, const XML_Char*, const XML_Char*,
+                                 const XML_Char*) {
+  Refuse(userData);
+}
+
+void XMLCALL OnSkippedEntity(void* userData, const XML_Char*, int) { Refuse(userData); }
+
+void XMLCALL OnAttributeListDeclaration(void* userData, const XML_Char*, const XML_Char*,
+                                        const XML_Char*, const XML_Char* defaultValue, int) {
+  if (defaultValue != nullptr) Refuse(userData);
+}
+
+ParserHandle CreateParser(CheckState& state) {
+  // The text is UTF-8 whatever its declaration says: the caller transcoded it.
+  ParserHandle parser(XML_ParserCreate("UTF-8"));
+  if (!parser) return parser;
+  state.Parser = parser.get();
+  XML_SetUserData(parser.get(), &state);
+  XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  XML_SetXmlDeclHandler(parser.get(), OnXmlDeclaration);
+  XML_SetEntityDeclHandler(parser.get(), OnEntityDeclaration);
+  XML_SetSkippedEntityHandler(parser.get(), OnSkippedEntity);
+  XML_SetAttlistDeclHandler(parser.get(), OnAttributeListDeclaration);
+  return parser;
+}
+
+}  // namespace
+
+bool IsAcceptedXmlDocument(std::string_view utf8,
+                           std::optional<std::string_view> declaredEncoding) {
+  CheckState state{nullptr, declaredEncoding};
+  const ParserHandle parser = CreateParser(state);
+  if (!parser) return false;
+  std::size_t blockSize = kBlockSize;
+  std::size_t fed = 0;
+  do {
+    const std::size_t size = std::min(blockSize, utf8.size() - fed);
+    const bool last = fed + size == utf8.size();
+    if (XML_Parse(parser.get(), utf8.data() + fed, static_cast<int>(size), last) != XML_STATUS_OK) {
+      return false;
+    }
+    fed += size;
+    // Bytes the parser holds without having finished their token: a long token is
+    // read in larger blocks, so that it is not read again from its start too often.
+    const XML_Index position = XML_GetCurrentByteIndex(parser.get());
+    if (position >= 0 && fed - static_cast<std::size_t>(position) > blockSize &&
+        blockSize <= static_cast<std::size_t>(INT32_MAX) / 2) {
+      blockSize *= 2;
+    }
+  } while (fed < utf8.size());
+  return true;
+}
