@@ -1,6 +1,8 @@
 #include "xml/XmlDocument.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "files/FileSystem.h"
 #include "text/Numbers.h"
@@ -52,46 +54,80 @@ bool CanEncode(Utf8Encoder& encoder, std::string_view text, std::string& scratch
 // names, comments, processing instructions, CDATA sections, the declaration and the
 // DOCTYPE) can be written in the encoder's encoding. Character data and attribute
 // values can always be written: as references where need be.
-bool CanEncodeAllMarkup(const pugi::xml_document& dom, Utf8Encoder& encoder) {
-  std::string scratch;
-  const auto encodable = [&](std::string_view text) { return CanEncode(encoder, text, scratch); };
-  for (pugi::xml_node node = dom.first_child(); node;) {
-    if (node.type() != pugi::node_pcdata && !(encodable(node.name()) && encodable(node.value()))) {
-      return false;
-    }
+class MarkupEncodabilityCheck : public pugi::xml_tree_walker {
+ public:
+  explicit MarkupEncodabilityCheck(Utf8Encoder& encoder) : FEncoder(encoder) {}
+  bool for_each(pugi::xml_node& node) override {
+    FEncodable =
+        node.type() == pugi::node_pcdata || (Encodable(node.name()) && Encodable(node.value()));
     for (const pugi::xml_attribute attribute : node.attributes()) {
       const bool valueIsMarkup = node.type() == pugi::node_declaration;
-      if (!encodable(attribute.name()) || (valueIsMarkup && !encodable(attribute.value()))) {
-        return false;
+      FEncodable = FEncodable && Encodable(attribute.name()) &&
+                   (!valueIsMarkup || Encodable(attribute.value()));
+    }
+    return FEncodable;
+  }
+
+ private:
+  bool Encodable(std::string_view text) { return CanEncode(FEncoder, text, FScratch); }
+
+  Utf8Encoder& FEncoder;
+  std::string FScratch;
+  bool FEncodable = true;
+};
+
+// U+FFFF: a character that no loaded document holds (loading refuses it).
+constexpr std::string_view kCarriageReturnMark = "\xEF\xBF\xBF";
+constexpr std::string_view kCarriageReturnReference = "&#13;";
+
+// While it exists, every carriage return in character data stands as
+// kCarriageReturnMark, for the serialized text to get "&#13;" in its place: the DOM
+// writer writes a carriage return in character data as it is, and a reader would take
+// it for a line end. (One in a processing instruction or the DOCTYPE was read as a line
+// end and stays one; attribute values are written with references already.)
+class MarkedCarriageReturns : public pugi::xml_tree_walker {
+ public:
+  explicit MarkedCarriageReturns(pugi::xml_document& dom) { dom.traverse(*this); }
+  ~MarkedCarriageReturns() override {
+    for (auto& [node, value] : FOriginalValues) node.set_value(value.c_str());
+  }
+  MarkedCarriageReturns(const MarkedCarriageReturns&) = delete;
+  MarkedCarriageReturns& operator=(const MarkedCarriageReturns&) = delete;
+
+  bool for_each(pugi::xml_node& node) override {
+    const std::string_view value = node.value();
+    if (node.type() != pugi::node_pcdata || value.find('\r') == std::string_view::npos) return true;
+    std::string marked;
+    for (const char c : value) {
+      if (c == '\r') {
+        marked += kCarriageReturnMark;
+      } else {
+        marked += c;
       }
     }
-    // Next node in document order, without recursion.
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node && !node.next_sibling()) node = node.parent();
-    if (node) node = node.next_sibling();
+    FOriginalValues.emplace_back(node, std::string(value));
+    node.set_value(marked.c_str());
+    return true;
   }
-  return true;
-}
 
-// Collects the serialized document. The DOM writer leaves a carriage return in
-// character data as it is, and a reader would take it for a line end: it is written
-// as a reference. (After loading, carriage returns stand only in character data and
-// attribute values, and the writer already writes those of attribute values as
-// references.)
+  // Replaces every mark in the serialized text by the character reference.
+  void WriteReferences(std::string& text) const {
+    if (FOriginalValues.empty()) return;
+    for (std::size_t mark = text.find(kCarriageReturnMark); mark != std::string::npos;
+         mark = text.find(kCarriageReturnMark, mark + kCarriageReturnReference.size())) {
+      text.replace(mark, kCarriageReturnMark.size(), kCarriageReturnReference);
+    }
+  }
+
+ private:
+  std::vector<std::pair<pugi::xml_node, std::string>> FOriginalValues;
+};
+
 class StringWriter : public pugi::xml_writer {
  public:
   explicit StringWriter(std::string& output) : FOutput(output) {}
   void write(const void* data, std::size_t size) override {
-    std::string_view chunk(static_cast<const char*>(data), size);
-    for (std::size_t cr = chunk.find('\r'); cr != std::string_view::npos; cr = chunk.find('\r')) {
-      FOutput.append(chunk.substr(0, cr));
-      FOutput.append("&#13;");
-      chunk.remove_prefix(cr + 1);
-    }
-    FOutput.append(chunk);
+    FOutput.append(static_cast<const char*>(data), size);
   }
 
  private:
@@ -158,26 +194,29 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
 // The document as UTF-8 text, each top-level node (declaration, comments, the root
 // element) on a line of its own. Text nodes of blanks only were dropped on loading,
 // so nothing is indented: indenting would add text to mixed content.
-std::string TXmlDocument::SerializeUtf8() const {
+std::string TXmlDocument::SerializeUtf8() {
+  const MarkedCarriageReturns carriageReturns(FDom);
   std::string text;
   StringWriter writer(text);
   for (const pugi::xml_node node : FDom.children()) {
     node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     text += '\n';
   }
+  carriageReturns.WriteReferences(text);
   return text;
 }
 
 // The document in the stored encoding; false when a character the encoding cannot
 // hold stands where no character reference is allowed.
-bool TXmlDocument::Encode(std::string& bytes) const {
+bool TXmlDocument::Encode(std::string& bytes) {
   bytes = FEncoding.ByteOrderMark;
   if (IsUtf8EncodingName(FEncoding.Name)) {
     bytes += SerializeUtf8();
     return true;
   }
   Utf8Encoder encoder(FEncoding.Name);
-  if (!encoder.IsValid() || !CanEncodeAllMarkup(FDom, encoder)) return false;
+  MarkupEncodabilityCheck markup(encoder);
+  if (!encoder.IsValid() || !FDom.traverse(markup)) return false;
   return encoder.Append(SerializeUtf8(), bytes,
                         [](const UnencodableCharacter& c, std::string& reference) {
                           if (c.Length == 0) return false;  // no valid UTF-8

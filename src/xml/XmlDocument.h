@@ -52,8 +52,8 @@ class TXmlDocument {
   };
 
   static StoredEncoding DetectEncoding(std::string_view bytes, UndeclaredEncoding undeclared);
-  std::string SerializeUtf8() const;
-  bool Encode(std::string& bytes) const;
+  std::string SerializeUtf8();
+  bool Encode(std::string& bytes);
   bool SaveInUtf8(const std::string& path);
 
   pugi::xml_document FDom;

@@ -208,13 +208,16 @@ TEST(XmlDocument, AcceptsWhatAConformingReaderAcceptsAndSavesItUnchanged) {
 TEST(XmlDocument, SaveKeepsCarriageReturnsTabsAndLineFeeds) {
   TempDir dir;
   const std::string path = dir.File("data.xml");
-  WriteBytes(path, "<r x=\"a&#9;b&#10;c&#13;d\">1&#13;2&#13;&#10;3\t4\n5</r>");
+  // Where a carriage return was read as a line end, it stays one.
+  const std::string lineEnds =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ELEMENT\r\nr ANY>]>\n<?p a\r\nb?>\n";
+  WriteBytes(path, lineEnds + "<r x=\"a&#9;b&#10;c&#13;d\">1&#13;2&#13;&#10;3\t4\n5</r>");
   TXmlDocument doc;
   ASSERT_TRUE(doc.Load(path));
   const pugi::xml_node root = doc.DocumentElement();
   ASSERT_STREQ(root.child_value(), "1\r2\r\n3\t4\n5");
   ASSERT_TRUE(doc.Save(path));
-  EXPECT_EQ(ReadBytes(path).find('\r'), std::string::npos);
+  EXPECT_EQ(ReadBytes(path), lineEnds + "<r x=\"a&#09;b&#10;c&#13;d\">1&#13;2&#13;\n3\t4\n5</r>\n");
   TXmlDocument reloaded;
   ASSERT_TRUE(reloaded.Load(path));
   EXPECT_STREQ(reloaded.DocumentElement().child_value(), "1\r2\r\n3\t4\n5");
