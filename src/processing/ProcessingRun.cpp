@@ -1,11 +1,9 @@
 #include "processing/ProcessingRun.h"
 
-#include <map>
-
-#include "files/AnsiTextFile.h"
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
 #include "interface_files/ShiftsFile.h"
+#include "processing/EmployeeExportFiles.h"
 #include "text/TextUtils.h"
 #include "xml/InputDocument.h"
 #include "xml/XmlNodeText.h"
@@ -115,17 +113,6 @@ class ProcessingCompleteHeading {
   TImportLogger& FLogger;
 };
 
-// The data files whose employee export may be removed after the run. Every site that
-// was to write its employee interface file from a data file votes whether it wrote the
-// file completely; the export is removed only when all of them did. Paths compare as
-// the file system does, so two different files are never taken for one.
-using EmployeeExportFiles = std::map<std::string, bool>;
-
-void VoteForEmployeeExport(EmployeeExportFiles& files, const std::string& path, bool written) {
-  const auto [entry, added] = files.emplace(path, written);
-  if (!added) entry->second = entry->second && written;
-}
-
 bool IsSuccess(const std::string& siteResult) {
   return siteResult == "OK" || siteResult == "No output option specified";
 }
@@ -174,16 +161,13 @@ class ProcessingRun {
     if (anyProjection) RemoveFileIfPresent(directory + std::string(ProjectionFileName));
   }
 
-  // The texts of the failed preconditions ("No XML file. ", "Invalid output directory. "),
-  // creating a missing destination directory on the way.
-  static std::string CheckPreconditions(const SiteSettings& settings) {
-    std::string failures;
-    const std::string dataFile(Trim(settings.XMLExportPath));
-    if (dataFile.empty() || !FileExists(dataFile)) failures += "No XML file. ";
+  // "Invalid output directory. " when the destination directory is empty or does not
+  // exist and cannot be created; creates a missing one on the way.
+  static std::string CheckDestination(const SiteSettings& settings) {
     const std::string directory(Trim(settings.DestinationDirectory));
     if (!directory.empty() && !DirectoryExists(directory)) ForceDirectories(directory);
-    if (directory.empty() || !DirectoryExists(directory)) failures += "Invalid output directory. ";
-    return failures;
+    if (directory.empty() || !DirectoryExists(directory)) return "Invalid output directory. ";
+    return "";
   }
 
   void ProcessSiteAt(int index) {
@@ -191,47 +175,68 @@ class ProcessingRun {
     SiteSettings settings = FHost.ReadSettings();
     SiteOutcome outcome{std::string(Trim(settings.SiteName)), "", false};
     FResult.StatusText += outcome.SiteName + ": ";
-    outcome.Result = CheckPreconditions(settings);
+    const std::string dataFile(Trim(settings.XMLExportPath));
+    const bool dataFileFound = !dataFile.empty() && FileExists(dataFile);
+    // Every site that is to write the employee interface file from an existing data
+    // file has a say in whether that file's employee export leaves it.
+    const bool countsForEmployeeExport = settings.EmpJQZUBCheck && dataFileFound;
+    const std::string dataFileIdentity = countsForEmployeeExport ? DataFileIdentity(dataFile) : "";
+    outcome.Result = (dataFileFound ? "" : "No XML file. ") + CheckDestination(settings);
     FResult.StatusText += outcome.Result;
-    if (outcome.Result.empty()) {
-      SiteProcessResult processed;
-      try {
-        ProcessSite(settings, FLogger, FExportPath, FDocument, processed, FWriters);
-        outcome.Result = processed.SiteResult;
-        outcome.Succeeded = IsSuccess(processed.SiteResult);
-        FResult.StatusText += processed.SiteResult + ". ";
-      } catch (...) {
-        outcome.Result = "Error";
-        FResult.StatusText += "Error. ";
-      }
-      FHost.WriteDestinationDirectory(settings.DestinationDirectory);
-      if (processed.EmployeeFileProcessed) {
-        VoteForEmployeeExport(FEmployeeExportFiles, std::string(Trim(settings.XMLExportPath)),
-                              processed.EmployeeExportWritten);
-      }
-    }
+    EmployeeWriterOutcome employees = EmployeeWriterOutcome::NotFinished;
+    if (outcome.Result.empty()) employees = ProcessValidSite(settings, outcome);
+    if (countsForEmployeeExport) FEmployeeExportFiles.Count(dataFileIdentity, dataFile, employees);
     FResult.Sites.push_back(outcome);
     FHost.ShowStatus(FResult.StatusText);
     FLogger.Add(FResult.StatusText, llEntry);
   }
 
-  // Removes the employee export from the data files all of whose sites wrote their
-  // employee interface file; a failure skips the remaining files.
-  void RemoveEmployeeExports() {
+  // Processes a site that passed its preconditions, completing `outcome` and the
+  // status line; tells how the site's employee interface writer ended.
+  EmployeeWriterOutcome ProcessValidSite(SiteSettings& settings, SiteOutcome& outcome) {
+    SiteProcessResult processed;
+    bool raised = false;
     try {
-      for (const auto& [path, written] : FEmployeeExportFiles) {
-        if (!written) continue;
-        FLogger.Add("Removing employee export elements from " + path, llEntry);
-        if (FDocument.Load(path) && RemoveEmployeeExportElements(FDocument, EmployeeExportXPath) &&
-            !FDocument.Save(path)) {
-          throw EInOutError("Unable to save " + path);
-        }
-      }
-      FLogger.Add("Completed export processing", llEntry);
+      ProcessSite(settings, FLogger, FExportPath, FDocument, processed, FWriters);
+      outcome.Result = processed.SiteResult;
+      outcome.Succeeded = IsSuccess(processed.SiteResult);
+      FResult.StatusText += processed.SiteResult + ". ";
     } catch (...) {
+      raised = true;
+      outcome.Result = "Error";
+      FResult.StatusText += "Error. ";
+    }
+    FHost.WriteDestinationDirectory(settings.DestinationDirectory);
+    if (!processed.EmployeeExportWritten) return EmployeeWriterOutcome::NotFinished;
+    return raised ? EmployeeWriterOutcome::FinishedThenRaised : EmployeeWriterOutcome::Finished;
+  }
+
+  // Removes the employee export from the data files queued for it. A file that cannot
+  // be saved (or an exception) logs the failure and leaves the remaining files as they are.
+  void RemoveEmployeeExports() {
+    if (CleanQueuedFiles()) {
+      FLogger.Add("Completed export processing", llEntry);
+    } else {
       FLogger.Add("Employee export processing error", llEntry);
       FResult.CleanupFailed = true;
     }
+  }
+
+  // False as soon as a file cannot be saved or anything raises. A file that does not
+  // load is left alone.
+  bool CleanQueuedFiles() {
+    try {
+      for (const std::string& path : FEmployeeExportFiles.CleanUpList()) {
+        FLogger.Add("Removing employee export elements from " + path, llEntry);
+        if (FDocument.Load(path) && RemoveEmployeeExportElements(FDocument, EmployeeExportXPath) &&
+            !FDocument.Save(path)) {
+          return false;
+        }
+      }
+    } catch (...) {
+      return false;
+    }
+    return true;
   }
 
   TSiteHost& FHost;
@@ -293,7 +298,6 @@ void ProcessSite(SiteSettings& settings, TImportLogger& logger, const std::strin
                  std::span<const OutputWriter> writers) {
   result = SiteProcessResult();
   if (!LoadSiteDocument(settings, logger, document)) return;
-  result.EmployeeFileProcessed = settings.EmpJQZUBCheck;
   const ProcessingCompleteHeading heading(logger);
   if (!PrepareDestination(settings, logger, result.SiteResult)) {
     logger.Add("No processing performed", llEntry);

@@ -1,7 +1,8 @@
 // The processing run: for every site in order, load its QOR data file, bring it into
 // the export form, make sure its destination directory exists and call the writer of
 // every file the site asks for; log every step; after the last site remove the
-// employee export from the data files it was written from.
+// employee export from the data files all of whose sites wrote it out (see
+// EmployeeExportFiles.h).
 #pragma once
 
 #include <functional>
@@ -45,7 +46,9 @@ struct WriterContext {
   const std::string& DeptId;  // the trimmed site name
   TImportLogger& Logger;
   const std::string& SiteDirectory;  // the site's destination, with a trailing delimiter
-  const std::string& ExportPath;     // the first site's destination, trimmed, never empty
+  // The first site's destination, trimmed; empty when the first site has none (the
+  // interface writers are then not called).
+  const std::string& ExportPath;
   TXmlDocument& Document;
   // Set by the employee interface writer when it opened its file and wrote all its
   // lines: only then may the employee export leave the data file.
@@ -93,9 +96,7 @@ void ClearOldOutputFiles(const SiteSettings& settings);
 
 struct SiteProcessResult {
   std::string SiteResult = "Unable to load XML data";
-  // The employee interface option was set for a loaded document; EmployeeExportWritten
-  // tells whether its file was opened and all its lines were written.
-  bool EmployeeFileProcessed = false;
+  // The employee interface writer finished: it opened its file and wrote all its lines.
   bool EmployeeExportWritten = false;
 };
 

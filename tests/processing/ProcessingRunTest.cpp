@@ -36,9 +36,12 @@ std::string DataFile(const std::string& deptId, const std::string& root = "qorxm
 }
 
 // An interface writer standing in for the real ones: appends the department to its
-// file in the export path. Department "raise" raises, "fail" fails.
+// file in the export path. Department "raise" raises in every interface writer,
+// "raise at <file>" only in the writer of that file; "fail" fails.
 bool FakeInterfaceWriter(WriterContext& context, std::string_view fileName) {
-  if (context.DeptId == "raise") throw std::runtime_error("writer failed");
+  if (context.DeptId == "raise" || context.DeptId == "raise at " + std::string(fileName)) {
+    throw std::runtime_error("writer failed");
+  }
   AnsiTextFile file;
   const bool written =
       file.Open(IncludeTrailingPathDelimiter(context.ExportPath) + std::string(fileName),
@@ -67,6 +70,30 @@ std::vector<OutputWriter> TestWriters() {
     if (writer.Option == &SiteSettings::ProjCheck) writer.Write = FakeProjection;
   }
   return writers;
+}
+
+// The test writers with `write` in place of the writer of `option`.
+std::vector<OutputWriter> TestWritersWith(bool SiteSettings::*option,
+                                          bool (*write)(WriterContext&)) {
+  std::vector<OutputWriter> writers = TestWriters();
+  for (OutputWriter& writer : writers) {
+    if (writer.Option == option) writer.Write = write;
+  }
+  return writers;
+}
+
+// The paths the clean-up named, in its order.
+std::vector<std::string> CleanedFiles(const std::vector<std::string>& log) {
+  const std::string prefix = "Removing employee export elements from ";
+  std::vector<std::string> paths;
+  for (const std::string& line : log) {
+    if (line.starts_with(prefix)) paths.push_back(line.substr(prefix.size()));
+  }
+  return paths;
+}
+
+bool HasEmployeeExport(const std::string& dataFile) {
+  return ReadBytes(dataFile).find("employeeexport") != std::string::npos;
 }
 
 class ProcessingRunTest : public ::testing::Test {
@@ -279,31 +306,119 @@ TEST_F(ProcessingRunTest, AWriterThatRaisesEndsItsSiteOnly) {
   EXPECT_NE(ReadBytes(FDir.File("data.xml")).find("<employeeexport>"), std::string::npos);
 }
 
-TEST_F(ProcessingRunTest, EmployeeExportLeavesOnlyWhenEverySiteWroteItsEmployees) {
+// Every site with the employee option whose data file exists counts for that file,
+// however it names the file; the export leaves only when none of them held it back
+// and one of them finished its employee writer without raising.
+TEST_F(ProcessingRunTest, EmployeeExportLeavesOnlyWhenEverySiteOfItsFileWroteItsEmployees) {
+  std::filesystem::create_directory(FDir.Path() / "p");
+  const std::string data = FDir.File("p/data.xml");
+  const std::string dotted = FDir.File("p/./data.xml");
+  const std::string upAndDown = FDir.File("p/../p/data.xml");
+  const std::string link = FDir.File("link.xml");
+  std::filesystem::create_symlink(data, link);
+  const std::string relative = std::filesystem::relative(data).string();
+  const std::string missing = FDir.File("missing.xml");
+  WriteBytes(FDir.File("a file"), "x");
+
+  struct SiteCase {
+    std::string name;
+    std::string dataFile;
+    std::string directory;  // under the test directory
+  };
   struct Case {
-    std::vector<std::string> sites;  // sites that write the employee file from data.xml
-    bool removed;
+    std::string label;
+    std::vector<SiteCase> sites;  // each with the employee and projection options
+    std::string cleanedAs;        // the path the clean-up names; empty: the export stays
   };
   const Case cases[] = {
-      {{"12", "14"}, true},
-      {{"12", "fail"}, false},  // one site's file was not written completely
-      {{"12", "raise"}, false},
+      {"every site wrote", {{"12", data, "out"}, {"14", data, "out"}}, data},
+      {"a writer failed", {{"12", data, "out"}, {"fail", data, "out"}}, ""},
+      {"a site raised before its employees were written",
+       {{"12", data, "out"}, {"raise", data, "out"}},
+       ""},
+      {"the only site raised after writing its employees",
+       {{"raise at PROJ.DTX", data, "out"}},
+       ""},
+      {"a site raised after writing its employees, another wrote",
+       {{"12", data, "out"}, {"raise at PROJ.DTX", data, "out"}},
+       data},
+      {"a site's destination is a file", {{"12", data, "out"}, {"14", data, "a file"}}, ""},
+      {"a site without its data file does not count",
+       {{"12", data, "out"}, {"14", missing, "out"}},
+       data},
+      {"a writer failed on the file named with '.'",
+       {{"12", data, "out"}, {"fail", dotted, "out"}},
+       ""},
+      {"a writer failed on the file named with '..'",
+       {{"12", data, "out"}, {"fail", upAndDown, "out"}},
+       ""},
+      {"a writer failed on the file through a link",
+       {{"12", data, "out"}, {"fail", link, "out"}},
+       ""},
+      {"a writer failed on the file by a relative path",
+       {{"12", data, "out"}, {"fail", relative, "out"}},
+       ""},
+      // The first site fails before the second one's save gives the file a new inode.
+      {"a site's destination is a file, the file named with '.'",
+       {{"0", "", "out"}, {"14", dotted, "a file"}, {"12", data, "out"}},
+       ""},
+      {"one file under four names is cleaned once, named as its first site named it",
+       {{"12", " " + dotted + " ", "out"},
+        {"14", link, "out"},
+        {"16", relative, "out"},
+        {"18", data, "out"}},
+       dotted},
   };
   for (const Case& c : cases) {
-    WriteBytes(FDir.File("data.xml"), DataFile("12", "qorxmlimport"));
+    WriteBytes(data, DataFile("12", "qorxmlimport"));
     std::vector<SiteSettings> sites;
-    for (const std::string& name : c.sites) {
-      sites.push_back(Site(name, "data.xml", "out"));
-      sites.back().EmpJQZUBCheck = true;
+    for (const SiteCase& siteCase : c.sites) {
+      SiteSettings& site = sites.emplace_back(Site(siteCase.name, "", siteCase.directory));
+      site.XMLExportPath = siteCase.dataFile;
+      site.EmpJQZUBCheck = site.ProjCheck = true;
     }
     Run(sites, TestWriters());
-    const std::string data = ReadBytes(FDir.File("data.xml"));
-    EXPECT_EQ(data.find("employeeexport") == std::string::npos, c.removed) << c.sites[1];
-    EXPECT_EQ(std::count(FLog.begin(), FLog.end(),
-                         "Removing employee export elements from " + FDir.File("data.xml")),
-              c.removed ? 1 : 0);
-    EXPECT_EQ(FLog.back(), "Completed export processing");
+    EXPECT_EQ(HasEmployeeExport(data), c.cleanedAs.empty()) << c.label;
+    EXPECT_EQ(CleanedFiles(FLog), c.cleanedAs.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{c.cleanedAs})
+        << c.label;
+    EXPECT_EQ(FLog.back(), "Completed export processing") << c.label;
   }
+}
+
+// A site whose load fails keeps the export, even when a later site loads the file.
+TEST_F(ProcessingRunTest, ASiteWhoseDataFileDidNotLoadKeepsTheEmployeeExport) {
+  const std::string data = FDir.File("data.xml");
+  WriteBytes(data, DataFile("12", "qorxmlimport"));
+  ::chmod(data.c_str(), 0444);  // the first site's normalization save is refused
+  WriteBytes(FDir.File("other.xml"), DataFile("14"));
+  SiteSettings refused = Site("12", "data.xml", "out");
+  SiteSettings unlocking = Site("14", "other.xml", "out");
+  SiteSettings writing = Site("16", "data.xml", "out");
+  refused.EmpJQZUBCheck = writing.EmpJQZUBCheck = true;
+  unlocking.ProjCheck = true;
+  const RunResult result =
+      Run({refused, unlocking, writing},
+          TestWritersWith(&SiteSettings::ProjCheck, [](WriterContext& context) {
+            return ::chmod((context.ExportPath + "/../data.xml").c_str(), 0644) == 0;
+          }));
+  EXPECT_EQ(result.StatusText, "Processing. 12: Unable to load XML data. 14: OK. 16: OK. Done.");
+  EXPECT_TRUE(HasEmployeeExport(data));
+  EXPECT_TRUE(CleanedFiles(FLog).empty());
+}
+
+// The clean-up goes through its files sorted ignoring case; files whose names differ
+// only in case are two files, in a fixed order.
+TEST_F(ProcessingRunTest, CleanUpGoesThroughTheFilesSortedIgnoringCase) {
+  std::vector<SiteSettings> sites;
+  for (const char* name : {"B.xml", "a.xml", "A.xml"}) {
+    WriteBytes(FDir.File(name), DataFile("12"));
+    sites.push_back(Site("12", name, "out"));
+    sites.back().EmpJQZUBCheck = true;
+  }
+  Run(sites, TestWriters());
+  EXPECT_EQ(CleanedFiles(FLog),
+            (std::vector<std::string>{FDir.File("A.xml"), FDir.File("a.xml"), FDir.File("B.xml")}));
 }
 
 TEST_F(ProcessingRunTest, DataFilesThatDifferInLetterCaseAreTwoFiles) {
@@ -313,30 +428,28 @@ TEST_F(ProcessingRunTest, DataFilesThatDifferInLetterCaseAreTwoFiles) {
   SiteSettings fails = Site("fail", "DATA.xml", "out");
   writes.EmpJQZUBCheck = fails.EmpJQZUBCheck = true;
   Run({writes, fails}, TestWriters());
-  EXPECT_EQ(ReadBytes(FDir.File("data.xml")).find("employeeexport"), std::string::npos);
-  EXPECT_NE(ReadBytes(FDir.File("DATA.xml")).find("employeeexport"), std::string::npos);
+  EXPECT_FALSE(HasEmployeeExport(FDir.File("data.xml")));
+  EXPECT_TRUE(HasEmployeeExport(FDir.File("DATA.xml")));
 }
 
-TEST_F(ProcessingRunTest, FailedCleanUpIsReported) {
-  WriteBytes(FDir.File("data.xml"), DataFile("12"));
-  SiteSettings site = Site("12", "data.xml", "out");
-  site.EmpJQZUBCheck = true;
-  FHost = std::make_unique<RecordingHost>(std::vector<SiteSettings>{site});
-  // The data file becomes read-only after the site was processed.
-  std::vector<OutputWriter> protecting = TestWriters();
-  for (OutputWriter& writer : protecting) {
-    if (writer.Option == &SiteSettings::EmpJQZUBCheck) {
-      writer.Write = [](WriterContext& context) {
+TEST_F(ProcessingRunTest, FailedCleanUpIsReportedAndSkipsTheRemainingFiles) {
+  WriteBytes(FDir.File("a.xml"), DataFile("12"));
+  WriteBytes(FDir.File("b.xml"), DataFile("14"));
+  SiteSettings first = Site("12", "a.xml", "out");
+  SiteSettings second = Site("14", "b.xml", "out");
+  first.EmpJQZUBCheck = second.EmpJQZUBCheck = true;
+  // The first data file becomes read-only after the sites were processed.
+  const RunResult result = Run(
+      {first, second}, TestWritersWith(&SiteSettings::EmpJQZUBCheck, [](WriterContext& context) {
         const bool written = FakeEmployeeInterface(context);
-        ::chmod((context.ExportPath + "/../data.xml").c_str(), 0444);
+        ::chmod((context.ExportPath + "/../a.xml").c_str(), 0444);
         return written;
-      };
-    }
-  }
-  const RunResult result = ProcessAllSites(*FHost, FDocument, FLog, {}, protecting);
+      }));
   EXPECT_TRUE(result.CleanupFailed);
+  EXPECT_EQ(CleanedFiles(FLog), std::vector<std::string>{FDir.File("a.xml")});
   EXPECT_EQ(FLog.back(), "Employee export processing error");
-  EXPECT_NE(ReadBytes(FDir.File("data.xml")).find("employeeexport"), std::string::npos);
+  EXPECT_TRUE(HasEmployeeExport(FDir.File("a.xml")));
+  EXPECT_TRUE(HasEmployeeExport(FDir.File("b.xml")));
 }
 
 TEST_F(ProcessingRunTest, EveryLogLineReachesTheLineSink) {
