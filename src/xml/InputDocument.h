@@ -1,7 +1,7 @@
 // The QOR data file as the readers enter and walk it: the absolute XPaths from the
 // document element and the current week's schedules they select, the relative paths
-// of the lists below them, and the one search for a department of a schedule. Element names of
-// single values stand in the readers.
+// of the lists below them, and the one search for a department of a schedule. Element
+// names of single values stand in the readers.
 #pragma once
 
 #include <pugixml.hpp>
