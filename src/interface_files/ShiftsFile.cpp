@@ -45,14 +45,12 @@ std::optional<std::string> ShiftLine(pugi::xml_node shift, const std::string& de
 // that failed.
 int WriteShiftLines(AnsiTextFile& file, const std::string& deptId, TImportLogger& logger,
                     TXmlDocument& document) {
-  const pugi::xpath_node_set schedules =
-      SelectNodes(document.DocumentElement(), CurrentScheduleXPath);
-  if (schedules.empty()) {
+  const pugi::xml_node schedule = LastCurrentSchedule(document.DocumentElement());
+  if (!schedule) {
     logger.Add("Nothing to do", llEntry);
     return 0;
   }
   logger.Add("Current schedule found", llEntry);
-  const pugi::xml_node schedule = schedules[schedules.size() - 1].node();
   const pugi::xpath_node_set shifts = SelectNodes(schedule, ScheduleShiftsPath);
   logger.Add("Shift node count: " + IntToStr(static_cast<std::int64_t>(shifts.size())), llEntry);
 

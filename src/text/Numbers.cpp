@@ -3,7 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "text/ConvertError.h"
@@ -11,9 +13,29 @@
 namespace {
 
 constexpr int kMaxDecimals = 18;
-constexpr int kMoneyDecimals = 4;
+constexpr int kCurrencyDecimals = 4;
+constexpr int kDoubleSignificantDigits = 15;
 constexpr std::uint64_t kMaxPositiveMagnitude = std::numeric_limits<std::int64_t>::max();
 constexpr std::uint64_t kMaxNegativeMagnitude = kMaxPositiveMagnitude + 1;
+
+// The two rounding rules. Each rounds a non-negative value whole + remainder / divisor
+// (remainder < divisor) to an integer. Signed values are rounded by their magnitude,
+// which under both rules is the same as rounding them directly. Requires whole to be
+// below the largest uint64, which every caller's magnitudes are.
+
+// An exact half goes to the even neighbour.
+std::uint64_t RoundMagnitudeHalfToEven(std::uint64_t whole, std::uint64_t remainder,
+                                       std::uint64_t divisor) {
+  const std::uint64_t rest = divisor - remainder;  // compared instead of 2 * remainder
+  const bool up = remainder > rest || (remainder == rest && whole % 2 != 0);
+  return up ? whole + 1 : whole;
+}
+
+// An exact half goes away from zero, as a person rounds a written figure.
+std::uint64_t RoundMagnitudeHalfAwayFromZero(std::uint64_t whole, std::uint64_t remainder,
+                                             std::uint64_t divisor) {
+  return remainder >= divisor - remainder ? whole + 1 : whole;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -32,12 +54,17 @@ bool TakeSign(std::string_view& text) {
   return negative;
 }
 
-// The digits appended to `magnitude`; empty when the result does not fit in 64 bits.
+std::uint64_t Magnitude(std::int64_t value) {
+  const auto bits = static_cast<std::uint64_t>(value);
+  return value < 0 ? 0 - bits : bits;
+}
+
+// The digits appended to `magnitude`; empty when the result exceeds the largest
+// magnitude an int64 holds (that of its most negative value).
 std::optional<std::uint64_t> AppendDigits(std::uint64_t magnitude, std::string_view digits) {
-  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   for (char c : digits) {
     const auto digit = static_cast<std::uint64_t>(c - '0');
-    if (magnitude > (kMax - digit) / 10) return std::nullopt;
+    if (magnitude > (kMaxNegativeMagnitude - digit) / 10) return std::nullopt;
     magnitude = magnitude * 10 + digit;
   }
   return magnitude;
@@ -48,6 +75,14 @@ std::optional<std::int64_t> ApplySign(bool negative, std::uint64_t magnitude) {
   if (magnitude > (negative ? kMaxNegativeMagnitude : kMaxPositiveMagnitude)) return std::nullopt;
   // Unsigned negation wraps, which also gives the most negative value exactly.
   return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+}
+
+// a * b; empty when it does not fit in int64.
+std::optional<std::int64_t> MultiplyExact(std::int64_t a, std::int64_t b) {
+  const std::uint64_t magnitudeA = Magnitude(a);
+  const std::uint64_t magnitudeB = Magnitude(b);
+  if (magnitudeA != 0 && magnitudeB > kMaxNegativeMagnitude / magnitudeA) return std::nullopt;
+  return ApplySign((a < 0) != (b < 0), magnitudeA * magnitudeB);
 }
 
 std::int64_t PowerOfTen(int exponent) {
@@ -76,13 +111,19 @@ std::optional<DecimalText> SplitDecimalText(std::string_view text) {
   return parts;
 }
 
-// Whether cutting off `dropped` rounds the kept digits up, an exact half going to the
-// even neighbour. Every dropped digit counts, not only the first.
-bool DroppedDigitsRoundUp(std::string_view dropped, bool lastKeptDigitOdd) {
-  if (dropped.empty() || dropped.front() < '5') return false;
-  if (dropped.front() > '5') return true;
-  const bool moreThanHalf = dropped.substr(1).find_first_not_of('0') != std::string_view::npos;
-  return moreThanHalf || lastKeptDigitOdd;
+// Digits cut off a decimal text, as remainder / divisor for the rounding rules. Their
+// first digit and whether any later one is non-zero are all that place them against
+// one half, so 0.d... stands as 0.dx, with x = 1 when a later digit is non-zero.
+struct DroppedFraction {
+  std::uint64_t Remainder = 0;
+  std::uint64_t Divisor = 1;
+};
+
+DroppedFraction FractionOf(std::string_view dropped) {
+  if (dropped.empty()) return {};
+  const bool laterNonZero = dropped.find_first_not_of('0', 1) != std::string_view::npos;
+  const auto first = static_cast<std::uint64_t>(dropped.front() - '0');
+  return {first * 10 + (laterNonZero ? 1 : 0), 100};
 }
 
 // The decimal text with at most `maxDecimals` decimals, rounded half to even; empty when
@@ -90,55 +131,64 @@ bool DroppedDigitsRoundUp(std::string_view dropped, bool lastKeptDigitOdd) {
 std::optional<Decimal> ToDecimal(const DecimalText& parts, int maxDecimals) {
   const std::string_view kept =
       parts.FractionDigits.substr(0, static_cast<std::size_t>(maxDecimals));
-  const std::string_view dropped = parts.FractionDigits.substr(kept.size());
   std::optional<std::uint64_t> magnitude = AppendDigits(0, parts.IntegerDigits);
   if (magnitude) magnitude = AppendDigits(*magnitude, kept);
   if (!magnitude) return std::nullopt;
-  if (DroppedDigitsRoundUp(dropped, *magnitude % 2 != 0)) {
-    if (*magnitude == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
-    ++*magnitude;
-  }
-  const std::optional<std::int64_t> units = ApplySign(parts.Negative, *magnitude);
+  const DroppedFraction dropped = FractionOf(parts.FractionDigits.substr(kept.size()));
+  const std::optional<std::int64_t> units = ApplySign(
+      parts.Negative, RoundMagnitudeHalfToEven(*magnitude, dropped.Remainder, dropped.Divisor));
   if (!units) return std::nullopt;
   return Decimal{*units, static_cast<int>(kept.size())};
 }
 
-// Digits of |units| with at least scale + 1 of them, so there is always an integer part.
-std::string MagnitudeDigits(const Decimal& value) {
-  const auto units = static_cast<std::uint64_t>(value.Units);
-  const std::uint64_t magnitude = value.Units < 0 ? 0 - units : units;
+// A decimal text without exponent for the sign, significant digits and decimal
+// exponent of a number in scientific form (digits "37025", exponent 3: "3702.5").
+std::string PlainDecimalText(bool negative, std::string digits, int exponent) {
+  std::string text = negative ? "-" : "";
+  if (exponent < 0) {
+    text += "0.";
+    text.append(static_cast<std::size_t>(-exponent - 1), '0');
+    return text + digits;
+  }
+  const auto integerSize = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() < integerSize) digits.append(integerSize - digits.size(), '0');
+  text.append(digits, 0, integerSize);
+  if (digits.size() > integerSize) text += "." + digits.substr(integerSize);
+  return text;
+}
+
+// The magnitude in decimal with at least `minDigits` digits, zero-padded.
+std::string DigitText(std::uint64_t magnitude, std::size_t minDigits) {
   char buffer[std::numeric_limits<std::uint64_t>::digits10 + 1];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr;
   std::string digits(buffer, end);
-  const std::size_t minimumSize = static_cast<std::size_t>(value.Scale) + 1;
-  if (digits.size() < minimumSize) digits.insert(0, minimumSize - digits.size(), '0');
+  if (digits.size() < minDigits) digits.insert(0, minDigits - digits.size(), '0');
   return digits;
 }
 
-// Adds one to the number written in `digits`, growing it by a digit on a carry out.
-void IncrementDigits(std::string& digits) {
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it != '9') {
-      ++*it;
-      return;
-    }
-    *it = '0';
-  }
-  digits.insert(digits.begin(), '1');
-}
+// A magnitude with a fixed number of decimals: Whole + Fraction / 10^decimals.
+struct FixedPoint {
+  std::uint64_t Whole = 0;
+  std::uint64_t Fraction = 0;
+};
 
-// Digits of |value| with exactly `decimals` decimals (no point), rounded half away from zero.
-std::string RoundedDigits(const Decimal& value, int decimals) {
-  std::string digits = MagnitudeDigits(value);
-  if (decimals >= value.Scale) {
-    digits.append(static_cast<std::size_t>(decimals - value.Scale), '0');
-    return digits;
+// magnitude / divisor to `decimals` decimals (0..18), the last rounded half away from
+// zero. Long division, one decimal at a time: remainder * 10 stays below 10^19 as long
+// as the divisor is at most 10^18.
+FixedPoint DivideHalfAwayFromZero(std::uint64_t magnitude, std::uint64_t divisor, int decimals) {
+  FixedPoint result{magnitude / divisor, 0};
+  std::uint64_t remainder = magnitude % divisor;
+  for (int i = 0; i < decimals; ++i) {
+    remainder *= 10;
+    result.Fraction = result.Fraction * 10 + remainder / divisor;
+    remainder %= divisor;
   }
-  const std::size_t keptSize = digits.size() - static_cast<std::size_t>(value.Scale - decimals);
-  const bool roundUp = digits[keptSize] >= '5';
-  digits.resize(keptSize);
-  if (roundUp) IncrementDigits(digits);
-  return digits;
+  result.Fraction = RoundMagnitudeHalfAwayFromZero(result.Fraction, remainder, divisor);
+  if (result.Fraction == static_cast<std::uint64_t>(PowerOfTen(decimals))) {
+    ++result.Whole;
+    result.Fraction = 0;
+  }
+  return result;
 }
 
 FormatSettings CLocaleFormatSettings() {
@@ -213,53 +263,80 @@ Decimal StrToDecimal(std::string_view text) {
   return *value;
 }
 
-std::optional<std::int64_t> ParseMoney(std::string_view text) {
+std::optional<Decimal> ParseCurrency(std::string_view text) {
   // Rounded straight from the text to four decimals: rounding first to 18 decimals
   // and then to four could round a value just above a half down.
   const std::optional<DecimalText> parts = SplitDecimalText(text);
   if (!parts) return std::nullopt;
-  const std::optional<Decimal> value = ToDecimal(*parts, kMoneyDecimals);
+  const std::optional<Decimal> value = ToDecimal(*parts, kCurrencyDecimals);
   if (!value) return std::nullopt;
-  const std::int64_t factor = PowerOfTen(kMoneyDecimals - value->Scale);
-  if (value->Units > std::numeric_limits<std::int64_t>::max() / factor ||
-      value->Units < std::numeric_limits<std::int64_t>::min() / factor) {
-    return std::nullopt;
+  const std::optional<std::int64_t> units =
+      MultiplyExact(value->Units, PowerOfTen(kCurrencyDecimals - value->Scale));
+  if (!units) return std::nullopt;
+  return Decimal{*units, kCurrencyDecimals};
+}
+
+std::optional<Decimal> DoubleToDecimal(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  // "-d.dddddddddddddde+ddd": the significant digits and the decimal exponent.
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                 std::chars_format::scientific, kDoubleSignificantDigits - 1)
+                       .ptr;
+  std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const bool negative = TakeSign(text);
+  const std::size_t exponentMark = text.find('e');
+  std::string digits;
+  for (const char c : text.substr(0, exponentMark)) {
+    if (IsDigit(c)) digits += c;
   }
-  return value->Units * factor;
+  // Trailing zeros dropped, one digit kept: 3702.50000000000 reads as 3702.5.
+  digits.erase(std::max<std::size_t>(digits.find_last_not_of('0') + 1, 1));
+  std::string_view exponentText = text.substr(exponentMark + 1);
+  const bool negativeExponent = TakeSign(exponentText);  // from_chars takes no '+'
+  int exponent = 0;
+  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  if (negativeExponent) exponent = -exponent;
+  return ParseDecimal(PlainDecimalText(negative, digits, exponent));
+}
+
+std::optional<Decimal> MultiplyDecimal(Decimal value, std::int64_t factor) {
+  const std::optional<std::int64_t> units = MultiplyExact(value.Units, factor);
+  if (!units) return std::nullopt;
+  return Decimal{*units, value.Scale};
 }
 
 std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
-  std::int64_t quotient = numerator / denominator;
-  std::int64_t remainder = numerator % denominator;
-  // Make the remainder non-negative, so the quotient is rounded down (floor).
-  if (remainder < 0) {
-    --quotient;
-    remainder += denominator;
-  }
-  const std::int64_t rest = denominator - remainder;  // compared instead of 2 * remainder
-  if (remainder > rest || (remainder == rest && quotient % 2 != 0)) ++quotient;
-  return quotient;
+  const std::uint64_t magnitude = Magnitude(numerator);
+  const auto divisor = static_cast<std::uint64_t>(denominator);
+  const std::uint64_t rounded =
+      RoundMagnitudeHalfToEven(magnitude / divisor, magnitude % divisor, divisor);
+  // Never more than the numerator's magnitude, so it always fits.
+  return *ApplySign(numerator < 0, rounded);
+}
+
+std::int64_t RoundHalfEven(Decimal value) {
+  return RoundHalfEven(value.Units, PowerOfTen(value.Scale));
 }
 
 std::string IntToStr(std::int64_t value, std::size_t minDigits) {
-  char buffer[std::numeric_limits<std::int64_t>::digits10 + 2];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-  std::string text(buffer, end);
-  const std::size_t signSize = value < 0 ? 1 : 0;
-  const std::size_t digitCount = text.size() - signSize;
-  if (digitCount < minDigits) text.insert(signSize, minDigits - digitCount, '0');
-  return text;
+  return (value < 0 ? "-" : "") + DigitText(Magnitude(value), minDigits);
 }
 
 std::string FormatFixed(Decimal value, int decimals, const FormatSettings& settings) {
-  const std::string digits = RoundedDigits(value, decimals);
-  const bool roundsToZero = digits.find_first_not_of('0') == std::string::npos;
-  const std::size_t integerSize = digits.size() - static_cast<std::size_t>(decimals);
-  std::string result = value.Units < 0 && !roundsToZero ? "-" : "";
-  result.append(digits, 0, integerSize);
+  return FormatRatio(value.Units, PowerOfTen(value.Scale), decimals, settings);
+}
+
+std::string FormatRatio(std::int64_t numerator, std::int64_t denominator, int decimals,
+                        const FormatSettings& settings) {
+  const FixedPoint rounded = DivideHalfAwayFromZero(
+      Magnitude(numerator), static_cast<std::uint64_t>(denominator), decimals);
+  const bool roundsToZero = rounded.Whole == 0 && rounded.Fraction == 0;
+  std::string text = numerator < 0 && !roundsToZero ? "-" : "";
+  text += DigitText(rounded.Whole, 1);
   if (decimals > 0) {
-    result += settings.DecimalSeparator;
-    result.append(digits, integerSize);
+    text += settings.DecimalSeparator;
+    text += DigitText(rounded.Fraction, static_cast<std::size_t>(decimals));
   }
-  return result;
+  return text;
 }

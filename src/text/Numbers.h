@@ -1,6 +1,10 @@
 // Reading and writing numbers. Every number of the program is read and written
 // here, and nothing here goes through the C library's locale: the decimal
 // separator comes from the FormatSettings value a caller passes.
+//
+// Decimal texts are read into exact decimals, never binary doubles. Two rules round
+// them: half to even where a value is read or turned into a whole number, half away
+// from zero where it is written with a fixed number of decimals.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +49,8 @@ std::optional<std::int32_t> ParseInteger(std::string_view text);
 std::int32_t StrToInt(std::string_view text);
 
 // An exact decimal number: Units / 10^Scale. Never binary floating point, so
-// multiplying and rounding give the results a person gets on paper.
+// multiplying and rounding give the results a person gets on paper. Values compare
+// equal only with the same scale ({5, 1} is not {50, 2}).
 struct Decimal {
   std::int64_t Units = 0;
   int Scale = 0;  // 0..18 decimals
@@ -54,26 +59,47 @@ struct Decimal {
 
 // An optionally signed decimal number with '.' as decimal point and digits on at
 // least one side of it ("8.25", "-0.5", ".5", "12.", "7"); no blanks, no thousands
-// separators, no exponent. Digits beyond 18 decimals are rounded half to even.
-// Empty when the text is no such number or its value is too large to hold.
+// separators, no exponent. The value keeps the text's decimals; digits beyond 18
+// decimals are rounded half to even. Empty when the text is no such number or its
+// value is too large to hold.
 std::optional<Decimal> ParseDecimal(std::string_view text);
 
 // ParseDecimal, raising EConvertError when the text is no decimal number.
 Decimal StrToDecimal(std::string_view text);
 
-// A money amount as a whole number of 1/10000 (four fixed decimals), read as
-// ParseDecimal reads it; more than four decimals are rounded half to even.
-std::optional<std::int64_t> ParseMoney(std::string_view text);
+// A currency amount: the text as ParseDecimal reads it, rounded straight to four
+// decimals half to even ("2.50001" gives 2.5000), always with scale 4. Empty when
+// the text is no decimal number or the amount is too large to hold.
+std::optional<Decimal> ParseCurrency(std::string_view text);
+
+// The decimal of a double's 15 significant digits (3702.5000000000005 gives 3702.5),
+// without trailing zeros; digits beyond 18 decimals are rounded half to even. Empty
+// for infinity, NaN and values too large to hold.
+std::optional<Decimal> DoubleToDecimal(double value);
+
+// value * factor, exactly; empty when the result is too large to hold.
+std::optional<Decimal> MultiplyDecimal(Decimal value, std::int64_t factor);
 
 // numerator / denominator rounded to the nearest integer, an exact half going to the
-// even neighbour. Requires denominator > 0. Every rounding "ties to even" uses this.
+// even neighbour (105 * 45 / 150 = 31.5 gives 32). Requires denominator > 0.
 std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator);
+
+// The value rounded to the nearest integer in one step, an exact half going to the
+// even neighbour ("2.5" gives 2, "2.50001" gives 3).
+std::int64_t RoundHalfEven(Decimal value);
 
 // The integer in decimal with at least `minDigits` digits, zero-padded after any sign
 // (the files' "%d" and "%4.4d" fields).
 std::string IntToStr(std::int64_t value, std::size_t minDigits = 1);
 
 // The value written with exactly `decimals` decimals (0..18) and the decimal separator
-// of `settings`, no thousands separator, '-' for negative values; a value with more
-// decimals is rounded half away from zero, as the files' "%.2f" fields are.
+// of `settings`, no thousands separator, '-' for negative values; rounded at the last
+// place half away from zero, as the files' "%.1f" and "%.2f" fields are ("12.345"
+// gives "12.35", "-0.125" gives "-0.13"). A value that rounds to zero has no sign.
 std::string FormatFixed(Decimal value, int decimals, const FormatSettings& settings);
+
+// numerator / denominator written exactly as FormatFixed writes a decimal, without
+// going through binary floating point (minutes / 60: 50 / 60 with two decimals gives
+// "0.83"). Requires 0 < denominator <= 10^18 and decimals 0..18.
+std::string FormatRatio(std::int64_t numerator, std::int64_t denominator, int decimals,
+                        const FormatSettings& settings);

@@ -3,6 +3,15 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+pugi::xml_node FirstCurrentSchedule(pugi::xml_node documentElement) {
+  return SelectSingleNode(documentElement, CurrentScheduleXPath).node();
+}
+
+pugi::xml_node LastCurrentSchedule(pugi::xml_node documentElement) {
+  const pugi::xpath_node_set schedules = SelectNodes(documentElement, CurrentScheduleXPath);
+  return schedules.empty() ? pugi::xml_node() : schedules[schedules.size() - 1].node();
+}
+
 pugi::xml_node FindScheduleDept(pugi::xml_node schedule, std::string_view deptId,
                                 MissingDeptId missing) {
   for (const pugi::xpath_node& dept : SelectNodes(schedule, ScheduleDeptsPath)) {

@@ -1,6 +1,7 @@
 // The QOR data file as the readers enter and walk it: the absolute XPaths from the
-// document element, the relative paths of the lists below them, and the one search
-// for a department of a schedule. Element names of single values stand in the readers.
+// document element and the current week's schedules they select, the relative paths
+// of the lists below them, and the one search for a department of a schedule. Element
+// names of single values stand in the readers.
 #pragma once
 
 #include <pugixml.hpp>
@@ -14,6 +15,12 @@ inline constexpr std::string_view PreviousScheduleXPath =
     R"(/qorxmlexport/schedule[@weektype="previous"])";
 inline constexpr std::string_view EmployeeEntryXPath = "/qorxmlexport/employeeexport/employeeentry";
 inline constexpr std::string_view EmployeeExportXPath = "/qorxmlexport/employeeexport";
+
+// The first and the last schedule of the current week, in document order, selected with
+// CurrentScheduleXPath from the document element; a null node when there is none. Some
+// writers take the first, others the last, of a document that holds several.
+pugi::xml_node FirstCurrentSchedule(pugi::xml_node documentElement);
+pugi::xml_node LastCurrentSchedule(pugi::xml_node documentElement);
 
 // Below a schedule.
 inline constexpr std::string_view ScheduleDeptsPath = "scheduledepts/scheduledept";

@@ -92,6 +92,8 @@ int XMLTextToDayNum(std::string_view text) {
 
 bool SameTrimmedText(std::string_view a, std::string_view b) { return SameText(Trim(a), Trim(b)); }
 
+bool IsTrueFlag(std::string_view text) { return SameTrimmedText(text, "true"); }
+
 bool SameTextOrNumber(std::string_view a, std::string_view b) {
   if (SameTrimmedText(a, b)) return true;
   const std::optional<std::int32_t> numberA = ParseInteger(Trim(a));
@@ -118,3 +120,11 @@ int WeekdayIndex(DateTime date) {
 }
 
 int WeekdayIndexAfter(int days, DateTime date) { return WeekdayIndex(date.AddDays(days)); }
+
+DateTime WeekMonday(DateTime scheduleStart) {
+  constexpr int kMonday = 1;
+  const int daysToMonday = (kMonday + 7 - DateToDayOfWeek(scheduleStart)) % 7;
+  return scheduleStart.DatePart().AddDays(daysToMonday);
+}
+
+int BoundaryHour(DateTime scheduleStart) { return scheduleStart.Hour(); }

@@ -37,6 +37,11 @@ int XMLTextToDayNum(std::string_view text);
 // Both texts trimmed are equal ignoring ASCII letter case.
 bool SameTrimmedText(std::string_view a, std::string_view b);
 
+// A flag of the document: true when the text, trimmed, is "true" ignoring ASCII letter
+// case; any other text, the empty one included, is false. (The few flags that must be
+// exactly "true" or "false" are compared as they stand by their readers.)
+bool IsTrueFlag(std::string_view text);
+
 // SameTrimmedText, or both trimmed texts are integers of equal value ('007' and '7').
 // This is how department identifiers are matched.
 bool SameTextOrNumber(std::string_view a, std::string_view b);
@@ -55,6 +60,15 @@ int WeekdayIndex(DateTime date);
 // Weekday index of `date` plus `days` days (negative allowed).
 int WeekdayIndexAfter(int days, DateTime date);
 
+// The week's Monday of a schedule starting at `scheduleStart`: its date when that is a
+// Monday, otherwise the first Monday after it (a Wednesday gives the Monday five days
+// later). The time of day is 00:00.
+DateTime WeekMonday(DateTime scheduleStart);
+
+// The boundary hour between a schedule's days: the hour (0..23) of its start; the
+// minutes are ignored.
+int BoundaryHour(DateTime scheduleStart);
+
 // Weekday index of ISO day d (1..7) is WeekdayIndexTable[d - 1].
 inline constexpr std::array<int, 7> WeekdayIndexTable = {1, 2, 3, 4, 5, 6, 0};
 
@@ -72,3 +86,4 @@ inline constexpr std::array<std::string_view, 10> LabourClassNames = {
     "Minor 4", "Minor 5", "Minor 6", "Minor 7", "Minor 8"};
 // Character i is the one-character code of LabourClassNames[i].
 inline constexpr std::string_view LabourClassCodes = "AB12345678";
+static_assert(LabourClassCodes.size() == LabourClassNames.size());

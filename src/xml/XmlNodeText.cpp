@@ -178,3 +178,30 @@ std::string RequiredNodeText(pugi::xml_node context, std::string_view xpath) {
   if (!value) throw EMissingElement(xpath);
   return std::move(*value);
 }
+
+namespace {
+
+// The text of a selected attribute or node, untrimmed.
+std::string UntrimmedTextOf(const pugi::xpath_node& selected) {
+  if (selected.attribute()) return selected.attribute().value();
+  const pugi::xml_node node = selected.node();
+  if (node.type() != pugi::node_element && node.type() != pugi::node_document) {
+    return node.value();
+  }
+  return DescendantText(node);
+}
+
+}  // namespace
+
+std::optional<std::string> SelectUntrimmedNodeValue(pugi::xml_node context,
+                                                    std::string_view xpath) {
+  const pugi::xpath_node selected = SelectSingleNode(context, xpath);
+  if (!selected) return std::nullopt;
+  return UntrimmedTextOf(selected);
+}
+
+std::string RequiredUntrimmedNodeText(pugi::xml_node context, std::string_view xpath) {
+  std::optional<std::string> value = SelectUntrimmedNodeValue(context, xpath);
+  if (!value) throw EMissingElement(xpath);
+  return std::move(*value);
+}

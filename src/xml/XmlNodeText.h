@@ -41,3 +41,13 @@ class EMissingElement : public std::runtime_error {
 
 // The text of the first node `xpath` selects; raises EMissingElement when none is.
 std::string RequiredNodeText(pugi::xml_node context, std::string_view xpath);
+
+// The readers of untrimmed text: the text of the first node (in document order) that
+// `xpath` selects relative to the element `context`, with its leading and trailing
+// blanks and control characters kept. For the few values a reader compares as they
+// stand in the document.
+//
+// No value when nothing is selected.
+std::optional<std::string> SelectUntrimmedNodeValue(pugi::xml_node context, std::string_view xpath);
+// Raises EMissingElement when nothing is selected.
+std::string RequiredUntrimmedNodeText(pugi::xml_node context, std::string_view xpath);

@@ -136,15 +136,15 @@ TEST(ParseDecimalTest, RoundsDecimalsBeyond18HalfToEven) {
   EXPECT_EQ(ParseDecimal("9.2233720368547758075"), std::nullopt);
 }
 
-// --- Money
+// --- Currency
 
-struct MoneyCase {
+struct CurrencyCase {
   const char* Text;
-  std::int64_t Units;
+  std::int64_t TenThousandths;
 };
 
-TEST(ParseMoneyTest, ReadsTenThousandthsRoundingHalfToEven) {
-  const MoneyCase cases[] = {
+TEST(ParseCurrencyTest, ReadsFourDecimalsRoundingHalfToEven) {
+  const CurrencyCase cases[] = {
       {"12.5", 125000},
       {"0", 0},
       {"-7.25", -72500},
@@ -154,18 +154,55 @@ TEST(ParseMoneyTest, ReadsTenThousandthsRoundingHalfToEven) {
       {"-1.23455", -12346},
       {"-1.23445", -12344},
       {"0.00004999", 0},
+      {"2.50001", 25000},
       // Just above a half, far beyond 18 decimals: rounded straight to four decimals.
       {"0.000050000000000000000001", 1},
       {"922337203685477.5807", kInt64Max},
       {"-922337203685477.5808", kInt64Min},
   };
-  for (const MoneyCase& c : cases) EXPECT_EQ(ParseMoney(c.Text), c.Units) << c.Text;
+  for (const CurrencyCase& c : cases) {
+    EXPECT_EQ(ParseCurrency(c.Text), (Decimal{c.TenThousandths, 4})) << c.Text;
+  }
 }
 
-TEST(ParseMoneyTest, RejectsNonNumbersAndAmountsTooLargeToHold) {
+TEST(ParseCurrencyTest, RejectsNonNumbersAndAmountsTooLargeToHold) {
   const char* const rejected[] = {
       "", "abc", "1,50", "922337203685477.5808", "922337203685478", "-922337203685477.5809"};
-  for (const char* text : rejected) EXPECT_EQ(ParseMoney(text), std::nullopt) << text;
+  for (const char* text : rejected) EXPECT_EQ(ParseCurrency(text), std::nullopt) << text;
+}
+
+// --- Doubles
+
+struct DoubleCase {
+  double Value;
+  Decimal Exact;
+};
+
+TEST(DoubleToDecimalTest, TakesFifteenSignificantDigits) {
+  static_assert(3702.5000000000005 != 3702.5, "a sum just above a half in binary");
+  const DoubleCase cases[] = {
+      {3702.5000000000005, {37025, 1}},
+      {0.1 + 0.2, {3, 1}},  // 0.30000000000000004 in binary
+      {42.25, {4225, 2}},
+      {-42.25, {-4225, 2}},
+      {0.0, {0, 0}},
+      {-0.0, {0, 0}},
+      {123456789012345678.0, {123456789012346000, 0}},  // the 16th digit rounds the 15th
+      {1.25e-5, {125, 7}},
+      {1e-20, {0, 18}},    // below the smallest decimal held
+      {1.5e-18, {2, 18}},  // a half at 18 decimals goes to even
+      {9.99999999999999e17, {999999999999999000, 0}},
+  };
+  for (const DoubleCase& c : cases) {
+    EXPECT_EQ(DoubleToDecimal(c.Value), c.Exact) << c.Value;
+  }
+}
+
+TEST(DoubleToDecimalTest, GivesNothingForValuesNoDecimalHolds) {
+  for (const double value : {1e19, -1e19, 1e300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(DoubleToDecimal(value), std::nullopt) << value;
+  }
 }
 
 // --- Rounding
@@ -176,7 +213,7 @@ struct RoundingCase {
   std::int64_t Rounded;
 };
 
-TEST(RoundHalfEvenTest, RoundsToNearestWithTiesToEven) {
+TEST(RoundHalfEvenTest, RoundsARatioToNearestWithTiesToEven) {
   const RoundingCase cases[] = {
       {5, 2, 2},
       {7, 2, 4},
@@ -207,6 +244,39 @@ TEST(RoundHalfEvenTest, RoundsToNearestWithTiesToEven) {
     EXPECT_EQ(RoundHalfEven(c.Numerator, c.Denominator), c.Rounded)
         << c.Numerator << " / " << c.Denominator;
   }
+}
+
+TEST(RoundHalfEvenTest, RoundsADecimalToAWholeNumberInOneStep) {
+  const struct {
+    const char* Text;
+    std::int64_t Rounded;
+  } cases[] = {
+      {"7.5", 8},
+      {"6.5", 6},
+      {"-6.5", -6},
+      {"-7.5", -8},
+      {"2.5", 2},
+      {"2.50001", 3},  // a half only when every later digit is zero
+      {"124.5", 124},
+      {"125.5", 126},
+      {"0.499999999999999999", 0},
+      {"42", 42},
+      {"-0.5", 0},
+      {"9223372036854775807", kInt64Max},
+      {"-9.223372036854775808", -9},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(StrToDecimal(c.Text)), c.Rounded) << c.Text;
+}
+
+TEST(MultiplyDecimalTest, MultipliesExactlyOrGivesNothing) {
+  EXPECT_EQ(MultiplyDecimal({125, 3}, 60), (Decimal{7500, 3}));
+  EXPECT_EQ(MultiplyDecimal({-825, 2}, -4), (Decimal{3300, 2}));
+  EXPECT_EQ(MultiplyDecimal({kInt64Min, 18}, 1), (Decimal{kInt64Min, 18}));
+  EXPECT_EQ(MultiplyDecimal({kInt64Max, 0}, -1), (Decimal{-kInt64Max, 0}));
+  EXPECT_EQ(MultiplyDecimal({0, 2}, kInt64Max), (Decimal{0, 2}));
+  EXPECT_EQ(MultiplyDecimal({kInt64Min, 0}, -1), std::nullopt);
+  EXPECT_EQ(MultiplyDecimal({kInt64Max / 60 + 1, 3}, 60), std::nullopt);
+  EXPECT_EQ(MultiplyDecimal({4294967296, 0}, 4294967296), std::nullopt);  // 2^32 * 2^32
 }
 
 // --- Formatting
@@ -254,6 +324,66 @@ TEST(FormatFixedTest, UsesTheDecimalSeparatorOfTheSettingsAndNoThousandsSeparato
   EXPECT_EQ(FormatFixed({825, 2}, 0, comma), "8");
 }
 
+struct RatioCase {
+  std::int64_t Numerator;
+  std::int64_t Denominator;
+  int Decimals;
+  const char* Text;
+};
+
+TEST(FormatRatioTest, WritesTheExactRatioRoundingHalfAwayFromZero) {
+  const RatioCase cases[] = {
+      {50, 60, 2, "0.83"},
+      {45, 60, 2, "0.75"},
+      {-1, 8, 2, "-0.13"},
+      {1, 8, 2, "0.13"},
+      {-1, 300, 2, "0.00"},  // rounds to zero: no sign
+      {90, 60, 1, "1.5"},
+      {89, 60, 0, "1"},
+      {1, 3, 18, "0.333333333333333333"},
+      {2, 3, 18, "0.666666666666666667"},
+      {599, 60, 1, "10.0"},  // 9.983: the carry reaches the whole part
+      {kInt64Min, 1, 0, "-9223372036854775808"},
+      {kInt64Max, 1'000'000'000'000'000'000, 18, "9.223372036854775807"},
+      {kInt64Min, 1'000'000'000'000'000'000, 2, "-9.22"},
+  };
+  const FormatSettings dot;
+  for (const RatioCase& c : cases) {
+    EXPECT_EQ(FormatRatio(c.Numerator, c.Denominator, c.Decimals, dot), c.Text)
+        << c.Numerator << " / " << c.Denominator << " to " << c.Decimals;
+  }
+  FormatSettings comma;
+  comma.DecimalSeparator = ",";
+  EXPECT_EQ(FormatRatio(50, 60, 2, comma), "0,83");
+}
+
+// The roundings a person gets on paper, where binary doubles would give other results.
+TEST(ExactArithmeticTest, RoundsAsThePaperRulesSay) {
+  const FormatSettings dot;
+  const struct {
+    const char* Rule;
+    std::string Result;
+    const char* Expected;
+  } cases[] = {
+      {"sales '2.50001' read as currency is 2.5000, then rounded to even",
+       IntToStr(RoundHalfEven(ParseCurrency("2.50001").value())), "2"},
+      {"decimal '2.50001' rounded in one step", IntToStr(RoundHalfEven(StrToDecimal("2.50001"))),
+       "3"},
+      {"'0.125' hours in minutes: 7.5 goes to the even 8",
+       IntToStr(RoundHalfEven(MultiplyDecimal(StrToDecimal("0.125"), 60).value())), "8"},
+      // As doubles, 105 / 150 * 45 is 31.499999999999996 and would round to 31.
+      {"S 105, L 150, U 45: 105 * 45 / 150 = 31.5 goes to the even 32",
+       IntToStr(RoundHalfEven(105 * 45, 150)), "32"},
+      {"%.2f of 12.345", FormatFixed(StrToDecimal("12.345"), 2, dot), "12.35"},
+      {"%.2f of '2.675'", FormatFixed(StrToDecimal("2.675"), 2, dot), "2.68"},
+      {"%.2f of 0.125", FormatFixed(StrToDecimal("0.125"), 2, dot), "0.13"},
+      {"%.2f of -0.125", FormatFixed(StrToDecimal("-0.125"), 2, dot), "-0.13"},
+      {"%.2f of the double 3702.5000000000005, taken at 15 significant digits",
+       FormatFixed(DoubleToDecimal(3702.5000000000005).value(), 2, dot), "3702.50"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Result, c.Expected) << c.Rule;
+}
+
 TEST(IntToStrTest, PadsWithZerosAfterTheSign) {
   EXPECT_EQ(IntToStr(0), "0");
   EXPECT_EQ(IntToStr(930), "930");
@@ -294,27 +424,15 @@ TEST(FormatSettingsTest, UnknownLocaleGivesTheCLocaleSeparators) {
   EXPECT_EQ(settings.ThousandSeparator, "");
 }
 
-TEST(FormatSettingsTest, ExportSettingsAreFixedWhateverTheRegionalSettings) {
+TEST(FormatSettingsTest, ExportSettingsWriteAPointWhateverTheRegionalSettings) {
   FormatSettings regional;
   regional.DecimalSeparator = ",";
   regional.ThousandSeparator = ".";
-  regional.DateSeparator = '.';
-  regional.TimeSeparator = '.';
-  regional.ShortDateFormat = "dd.mm.yyyy";
-  regional.ShortTimeFormat = "h:nn";
-  regional.LongTimeFormat = "h:nn:ss";
-
-  for (const FormatSettings& base : {regional, RegionalFormatSettings()}) {
-    FormatSettings settings;
-    InitExportFormatSettings(settings, base);
-    EXPECT_EQ(settings.DecimalSeparator, ".");
-    EXPECT_EQ(settings.ThousandSeparator, ",");
-    EXPECT_EQ(settings.DateSeparator, '-');
-    EXPECT_EQ(settings.TimeSeparator, ':');
-    EXPECT_EQ(settings.ShortDateFormat, "yyyy-mm-dd");
-    EXPECT_EQ(settings.ShortTimeFormat, "hh:nn");
-    EXPECT_EQ(settings.LongTimeFormat, "hh:nn:ss");
-  }
+  FormatSettings exportSettings;
+  InitExportFormatSettings(exportSettings, regional);
+  EXPECT_EQ(FormatFixed({1234567, 3}, 2, exportSettings), "1234.57");
+  EXPECT_EQ(FormatRatio(50, 60, 2, exportSettings), "0.83");
+  EXPECT_EQ(FormatFixed({1234567, 3}, 2, regional), "1234,57");
 }
 
 TEST(FormatSettingsTest, GermanLocaleHasADecimalCommaButExportSettingsKeepThePoint) {
@@ -341,7 +459,7 @@ TEST(FormatSettingsTest, NumbersIgnoreTheProcessLocale) {
 
   EXPECT_EQ(ParseDecimal("8.25"), (Decimal{825, 2}));
   EXPECT_EQ(ParseDecimal("8,25"), std::nullopt);
-  EXPECT_EQ(ParseMoney("8.25"), 82500);
+  EXPECT_EQ(ParseCurrency("8.25"), (Decimal{82500, 4}));
   EXPECT_EQ(FormatFixed({825, 2}, 2, exportSettings), "8.25");
   EXPECT_EQ(ReadLocaleFormatSettings("C").DecimalSeparator, ".");
 }

@@ -25,6 +25,28 @@ TEST(InputDocument, EntryPointsSelectTheWeeksAndTheEmployeeExport) {
   EXPECT_EQ(SelectNodes(root, EmployeeExportXPath).size(), 1u);
 }
 
+TEST(InputDocument, FirstAndLastCurrentScheduleInDocumentOrder) {
+  pugi::xml_document dom;
+  ASSERT_TRUE(dom.load_string(R"(<qorxmlexport>
+      <schedule weektype="current"><startdatetime>first</startdatetime></schedule>
+      <schedule weektype="previous"><startdatetime>prev</startdatetime></schedule>
+      <schedule weektype="current"><startdatetime>second</startdatetime></schedule>
+      <schedule weektype="current"><startdatetime>last</startdatetime></schedule>
+      <schedule weektype="previous"><startdatetime>prev again</startdatetime></schedule>
+    </qorxmlexport>)"));
+  const pugi::xml_node root = dom.document_element();
+  EXPECT_EQ(SelectNodeText(FirstCurrentSchedule(root), "startdatetime"), "first");
+  EXPECT_EQ(SelectNodeText(LastCurrentSchedule(root), "startdatetime"), "last");
+
+  ASSERT_TRUE(dom.load_string(R"(<qorxmlexport><schedule weektype="previous"/></qorxmlexport>)"));
+  EXPECT_FALSE(FirstCurrentSchedule(dom.document_element()));
+  EXPECT_FALSE(LastCurrentSchedule(dom.document_element()));
+  // An import document has no export schedules until it is normalized.
+  ASSERT_TRUE(dom.load_string(R"(<qorxmlimport><schedule weektype="current"/></qorxmlimport>)"));
+  EXPECT_FALSE(FirstCurrentSchedule(dom.document_element()));
+  EXPECT_FALSE(LastCurrentSchedule(dom.document_element()));
+}
+
 TEST(InputDocument, FindScheduleDeptMatchesIdentifiersAsTextOrNumber) {
   pugi::xml_document dom;
   ASSERT_TRUE(dom.load_string(R"(<schedule><scheduledepts>

@@ -90,4 +90,33 @@ TEST_F(NodeTextTest, RequiredNodeTextRaisesForAMissingNode) {
   EXPECT_THROW(RequiredNodeText(FRoot, "missing"), EMissingElement);
 }
 
+TEST(UntrimmedNodeTextTest, KeepsBlanksAndControlCharactersAtBothEnds) {
+  pugi::xml_document dom;
+  ASSERT_TRUE(
+      dom.load_string("<root><id> 07\t</id><id>second</id><blank>   </blank><empty/>"
+                      "<mixed> one <b>two </b><![CDATA[ three ]]></mixed>"
+                      "<cr>7&#13;</cr><a id=\" 7 \"/></root>"));
+  const pugi::xml_node root = dom.document_element();
+  const struct {
+    std::string_view XPath;
+    std::optional<std::string> Value;
+  } cases[] = {
+      {"id", " 07\t"},        {"id[2]", "second"},
+      {"blank", ""},  // white space alone is no text node
+      {"empty", ""},          {"mixed", " one two  three "},
+      {"cr", "7\r"},          {"a/@id", " 7 "},
+      {"id/text()", " 07\t"}, {"missing", std::nullopt},
+      {"id[", std::nullopt},  // invalid
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SelectUntrimmedNodeValue(root, c.XPath), c.Value) << c.XPath;
+    if (c.Value) {
+      EXPECT_EQ(RequiredUntrimmedNodeText(root, c.XPath), *c.Value) << c.XPath;
+    } else {
+      EXPECT_THROW(RequiredUntrimmedNodeText(root, c.XPath), EMissingElement) << c.XPath;
+    }
+  }
+  EXPECT_EQ(SelectUntrimmedNodeValue(pugi::xml_node(), "id"), std::nullopt);
+}
+
 }  // namespace

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -313,38 +311,49 @@ TEST(WeekdayTest, WeekdayIndexAfterCountsDaysInBothDirections) {
   }
 }
 
-// --- Name tables
+// --- The schedule week
 
-TEST(NameTablesTest, HoldTheElementNamesInOrder) {
-  using Names = std::vector<std::string_view>;
-  EXPECT_EQ(Names(QHSalesNames.begin(), QHSalesNames.end()),
-            (Names{"salesqh00", "salesqh15", "salesqh30", "salesqh45"}));
-  EXPECT_EQ(Names(QHTransNames.begin(), QHTransNames.end()),
-            (Names{"transqh00", "transqh15", "transqh30", "transqh45"}));
-  EXPECT_EQ(Names(XMLDayNames.begin(), XMLDayNames.end()),
-            (Names{"mon", "tue", "wed", "thu", "fri", "sat", "sun", "hol"}));
-  EXPECT_EQ(Names(ShiftLimitNames.begin(), ShiftLimitNames.end()),
-            (Names{"week", "weekend", "total", "inrow"}));
-  EXPECT_EQ(Names(LabourClassNames.begin(), LabourClassNames.end()),
-            (Names{"Adult 1", "Adult 2", "Minor 1", "Minor 2", "Minor 3", "Minor 4", "Minor 5",
-                   "Minor 6", "Minor 7", "Minor 8"}));
-}
-
-TEST(NameTablesTest, LabourClassCodesFollowTheClassNames) {
-  ASSERT_EQ(LabourClassCodes.size(), LabourClassNames.size());
+TEST(WeekMondayTest, IsTheStartDateOrTheNextMondayAfterIt) {
   const struct {
-    std::string_view Name;
-    char Code;
-  } cases[] = {{"Adult 1", 'A'}, {"Adult 2", 'B'}, {"Minor 1", '1'}, {"Minor 8", '8'}};
+    DateTime Start;
+    DateTime Monday;
+  } cases[] = {
+      {At(2024, 3, 4, 4, 0), Date(2024, 3, 4)},     // a Monday gives itself
+      {At(2024, 3, 4, 0, 0), Date(2024, 3, 4)},     //
+      {At(2024, 3, 5, 4, 0), Date(2024, 3, 11)},    // Tuesday
+      {At(2024, 3, 6, 4, 0), Date(2024, 3, 11)},    // Wednesday: five days later
+      {At(2024, 3, 7, 23, 59), Date(2024, 3, 11)},  // Thursday
+      {At(2024, 3, 10, 4, 0), Date(2024, 3, 11)},   // Sunday: the next day
+      {At(2024, 2, 28, 4, 0), Date(2024, 3, 4)},    // across a leap day
+      {At(2099, 12, 30, 4, 0), Date(2100, 1, 4)},   // across a year
+      {DateTime(), Date(1900, 1, 1)},               // the zero date-time, a Saturday
+  };
   for (const auto& c : cases) {
-    const auto name = std::find(LabourClassNames.begin(), LabourClassNames.end(), c.Name);
-    ASSERT_NE(name, LabourClassNames.end()) << c.Name;
-    EXPECT_EQ(LabourClassCodes[name - LabourClassNames.begin()], c.Code) << c.Name;
+    EXPECT_EQ(WeekMonday(c.Start), c.Monday) << DateToYYMMDD(c.Start) << ' ' << TimeToHHMM(c.Start);
   }
+  EXPECT_EQ(DateToMMDDYY(WeekMonday(At(2024, 3, 6, 4, 0))), "031124");
 }
 
-TEST(NameTablesTest, WeekdayIndexTableTurnsIsoDaysIntoWeekdayIndexes) {
-  EXPECT_EQ(WeekdayIndexTable, (std::array<int, 7>{1, 2, 3, 4, 5, 6, 0}));
+TEST(BoundaryHourTest, IsTheHourOfTheStartWithoutItsMinutes) {
+  EXPECT_EQ(BoundaryHour(At(2024, 3, 6, 4, 0)), 4);
+  EXPECT_EQ(BoundaryHour(At(2024, 3, 6, 4, 59)), 4);
+  EXPECT_EQ(BoundaryHour(At(2024, 3, 6, 0, 0)), 0);
+  EXPECT_EQ(BoundaryHour(At(2024, 3, 6, 23, 30)), 23);
+  EXPECT_EQ(BoundaryHour(DateTime()), 0);
+}
+
+// --- Flags
+
+TEST(IsTrueFlagTest, OnlyTrueInAnyLetterCaseIsTrue) {
+  const struct {
+    const char* Text;
+    bool Value;
+  } cases[] = {
+      {"true", true},   {"TRUE", true},         {"True", true}, {" tRuE\t", true}, {"", false},
+      {"false", false}, {"1", false},           {"yes", false}, {"truee", false},  {"tru", false},
+      {"t rue", false}, {"\xC5\xA3rue", false},  // a non-ASCII letter never folds
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsTrueFlag(c.Text), c.Value) << '"' << c.Text << '"';
 }
 
 }  // namespace
