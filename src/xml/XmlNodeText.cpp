@@ -101,22 +101,37 @@ std::string DescendantText(pugi::xml_node node) {
   return text;
 }
 
-std::string TextOf(const pugi::xpath_node& selected) {
-  if (selected.attribute()) return std::string(Trim(selected.attribute().value()));
-  return NodeText(selected.node());
+// The text of a node as it stands in the document: a view into the DOM when the node
+// is no element or holds at most one text child, so that the common case builds no
+// string; otherwise its descendants' text, built in `buffer`.
+std::string_view UntrimmedText(pugi::xml_node node, std::string& buffer) {
+  if (!node) return {};
+  if (node.type() != pugi::node_element && node.type() != pugi::node_document) {
+    return node.value();
+  }
+  const pugi::xml_node child = node.first_child();
+  if (!child) return {};
+  if (IsCharacterData(child) && !child.next_sibling()) return child.value();
+  buffer = DescendantText(node);
+  return buffer;
+}
+
+// The text of a selected attribute or node, trimmed or as it stands.
+enum class Trimming { Trimmed, Untrimmed };
+
+std::string TextOf(const pugi::xpath_node& selected, Trimming trimming) {
+  std::string buffer;
+  const std::string_view text = selected.attribute()
+                                    ? std::string_view(selected.attribute().value())
+                                    : UntrimmedText(selected.node(), buffer);
+  return std::string(trimming == Trimming::Trimmed ? Trim(text) : text);
 }
 
 }  // namespace
 
 std::string NodeText(pugi::xml_node node) {
-  if (!node) return {};
-  if (node.type() != pugi::node_element && node.type() != pugi::node_document) {
-    return std::string(Trim(node.value()));
-  }
-  const pugi::xml_node child = node.first_child();
-  if (!child) return {};
-  if (IsCharacterData(child) && !child.next_sibling()) return std::string(Trim(child.value()));
-  return std::string(Trim(DescendantText(node)));
+  std::string buffer;
+  return std::string(Trim(UntrimmedText(node, buffer)));
 }
 
 pugi::xpath_node SelectSingleNode(pugi::xml_node context, std::string_view xpath) {
@@ -160,48 +175,43 @@ pugi::xpath_node_set SelectNodes(pugi::xml_node context, std::string_view xpath)
   }
 }
 
-std::string SelectNodeText(pugi::xml_node context, std::string_view xpath) {
-  return TextOf(SelectSingleNode(context, xpath));
-}
-
-std::optional<std::string> SelectNodeValue(pugi::xml_node context, std::string_view xpath) {
-  const pugi::xpath_node selected = SelectSingleNode(context, xpath);
-  if (!selected) return std::nullopt;
-  return TextOf(selected);
-}
-
-EMissingElement::EMissingElement(std::string_view xpath)
-    : std::runtime_error("Missing element " + std::string(xpath)) {}
-
-std::string RequiredNodeText(pugi::xml_node context, std::string_view xpath) {
-  std::optional<std::string> value = SelectNodeValue(context, xpath);
-  if (!value) throw EMissingElement(xpath);
-  return std::move(*value);
-}
-
 namespace {
 
-// The text of a selected attribute or node, untrimmed.
-std::string UntrimmedTextOf(const pugi::xpath_node& selected) {
-  if (selected.attribute()) return selected.attribute().value();
-  const pugi::xml_node node = selected.node();
-  if (node.type() != pugi::node_element && node.type() != pugi::node_document) {
-    return node.value();
-  }
-  return DescendantText(node);
+std::optional<std::string> SelectValue(pugi::xml_node context, std::string_view xpath,
+                                       Trimming trimming) {
+  const pugi::xpath_node selected = SelectSingleNode(context, xpath);
+  if (!selected) return std::nullopt;
+  return TextOf(selected, trimming);
+}
+
+std::string RequiredText(pugi::xml_node context, std::string_view xpath, Trimming trimming) {
+  std::optional<std::string> value = SelectValue(context, xpath, trimming);
+  if (!value) throw EMissingElement(xpath);
+  return std::move(*value);
 }
 
 }  // namespace
 
+std::string SelectNodeText(pugi::xml_node context, std::string_view xpath) {
+  return TextOf(SelectSingleNode(context, xpath), Trimming::Trimmed);
+}
+
+std::optional<std::string> SelectNodeValue(pugi::xml_node context, std::string_view xpath) {
+  return SelectValue(context, xpath, Trimming::Trimmed);
+}
+
+std::string RequiredNodeText(pugi::xml_node context, std::string_view xpath) {
+  return RequiredText(context, xpath, Trimming::Trimmed);
+}
+
 std::optional<std::string> SelectUntrimmedNodeValue(pugi::xml_node context,
                                                     std::string_view xpath) {
-  const pugi::xpath_node selected = SelectSingleNode(context, xpath);
-  if (!selected) return std::nullopt;
-  return UntrimmedTextOf(selected);
+  return SelectValue(context, xpath, Trimming::Untrimmed);
 }
 
 std::string RequiredUntrimmedNodeText(pugi::xml_node context, std::string_view xpath) {
-  std::optional<std::string> value = SelectUntrimmedNodeValue(context, xpath);
-  if (!value) throw EMissingElement(xpath);
-  return std::move(*value);
+  return RequiredText(context, xpath, Trimming::Untrimmed);
 }
+
+EMissingElement::EMissingElement(std::string_view xpath)
+    : std::runtime_error("Missing element " + std::string(xpath)) {}
