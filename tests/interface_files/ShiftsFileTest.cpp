@@ -63,6 +63,14 @@ TEST_F(ShiftsFileTest, WritesOneLinePerShiftOfTheDepartment) {
   EXPECT_EQ(FLog, expectedLog);
 }
 
+TEST_F(ShiftsFileTest, ProcessingInstructionsAreNoElements) {
+  std::string schedule = ScheduleXml({ShiftSpec{}});
+  schedule.replace(schedule.find("<length>"), 0, "<?length x?>");
+  EXPECT_TRUE(Write(schedule));
+  EXPECT_EQ(Output(),
+            "\"Name1\",\"1234\",\"77\",2024,3,4,930,2024,3,4,1745,8.25,\"12\",\"3\",0,30\r\n");
+}
+
 TEST_F(ShiftsFileTest, FieldsFollowTheDocument) {
   ShiftSpec midnight;
   midnight.Start = "2024-03-04T22:15";

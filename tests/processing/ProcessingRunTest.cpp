@@ -224,7 +224,9 @@ TEST_F(ProcessingRunTest, DataFileIsNeverLeftTruncated) {
 }
 
 TEST_F(ProcessingRunTest, ExportDocumentIsNotRewritten) {
-  const std::string text = "<qorxmlexport version=\"9\">\n  <schedule/>\n</qorxmlexport>\n";
+  // A processing instruction named like an element is no element to normalize.
+  const std::string text =
+      "<qorxmlexport version=\"9\">\n  <?employees keep?>\n  <schedule/>\n</qorxmlexport>\n";
   WriteBytes(FDir.File("data.xml"), text);
   Run({Site("12", "data.xml", "out")}, TestWriters());
   EXPECT_EQ(ReadBytes(FDir.File("data.xml")), text);
