@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 using WriteFunction = ssize_t (*)(int fd, const void* buffer, std::size_t count);
 WriteFunction SetWriteFunction(WriteFunction function);
 
+// The size in bytes of the regular file that `path` names (following symbolic links);
+// nothing for a missing file, a directory, a FIFO or a device. Opens nothing.
+std::optional<std::uintmax_t> RegularFileSize(const std::string& path);
 // True when `path` names an existing regular file (not a directory).
 bool FileExists(const std::string& path);
 // True when `path` names an existing directory.

@@ -167,6 +167,14 @@ TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
   EXPECT_TRUE(DirectoryExists(dir.Path().string()));
   EXPECT_FALSE(DirectoryExists(dir.File("file")));
 
+  EXPECT_EQ(RegularFileSize(dir.File("file")), 1u);
+  std::filesystem::create_symlink("file", dir.Path() / "link");
+  EXPECT_EQ(RegularFileSize(dir.File("link")), 1u);
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  for (const char* other : {"fifo", "missing", "."}) {
+    EXPECT_EQ(RegularFileSize(dir.File(other)), std::nullopt) << other;
+  }
+
   EXPECT_TRUE(ForceDirectories(dir.File("a/b/c")));
   EXPECT_TRUE(DirectoryExists(dir.File("a/b/c")));
   EXPECT_FALSE(ForceDirectories(dir.File("file/sub")));  // a file stands in the way
