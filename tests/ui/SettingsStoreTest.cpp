@@ -63,41 +63,41 @@ void ExpectSameSettings(const SiteSettings& actual, const SiteSettings& expected
 std::string ReadmeStoreExample() {
   const fs::path readme = fs::path(FALDINE_TEST_DATA_DIR).parent_path().parent_path() / "README.md";
   const std::string text = ReadBytes(readme);
-  const std::string opening = "```\n[General]\n";
-  const std::size_t start = text.find(opening);
+  const std::string fence = "```\n";
+  const std::size_t start = text.find(fence + "[General]\n");
   if (start == std::string::npos) return {};
-  const std::size_t content = start + 4;
-  return text.substr(content, text.find("```\n", content) - content);
+  const std::size_t content = start + fence.size();
+  return text.substr(content, text.find(fence, content) - content);
 }
 
 TEST_F(SettingsStoreTest, ReadmeExampleLoadsTheSitesAndValuesItShows) {
   const std::string example = ReadmeStoreExample();
   ASSERT_NE(example, "") << "README.md shows no settings store";
   SettingsStore store = HandWritten(example);
-  const std::vector<std::string> sites = {"12", "Harbour Street", "North/South"};
+  const SiteSettings shown[] = {
+      {.SiteName = "12",
+       .XMLExportPath = "/srv/qor/12/12XMLOut.xml",
+       .DestinationDirectory = "/srv/qor/12/out",
+       .ScheduleOutCheck = true,
+       .ShiftsCheck = true,
+       .ScdHrsCheck = true,
+       .EmpJQZUBCheck = true,
+       .ProjCheck = true},
+      {.SiteName = "Harbour Street",
+       .XMLExportPath = "/srv/qor/harbour/HarbourXMLOut.xml",
+       .DestinationDirectory = "/srv/qor/harbour/out;old",
+       .ShiftsCheck = true},
+      {.SiteName = "North/South",
+       .XMLExportPath = "/srv/qor/north,south/NorthXMLOut.xml",
+       .DestinationDirectory = "/srv/qor/north/out",
+       .ProjCheck = true},
+  };
+  std::vector<std::string> sites;
+  for (const SiteSettings& site : shown) sites.push_back(site.SiteName);
   ASSERT_EQ(store.LoadSites(), sites);
-
-  SiteSettings site12;
-  site12.SiteName = "12";
-  site12.XMLExportPath = "/srv/qor/12/12XMLOut.xml";
-  site12.DestinationDirectory = "/srv/qor/12/out";
-  site12.ScheduleOutCheck = site12.ShiftsCheck = site12.ScdHrsCheck = site12.EmpJQZUBCheck =
-      site12.ProjCheck = true;
-  ExpectSameSettings(store.LoadSiteSettings(sites[0]), site12);
-
-  SiteSettings harbour;
-  harbour.SiteName = "Harbour Street";
-  harbour.XMLExportPath = "/srv/qor/harbour/HarbourXMLOut.xml";
-  harbour.DestinationDirectory = "/srv/qor/harbour/out;old";
-  harbour.ShiftsCheck = true;
-  ExpectSameSettings(store.LoadSiteSettings(sites[1]), harbour);
-
-  SiteSettings north;
-  north.SiteName = "North/South";
-  north.XMLExportPath = "/srv/qor/north,south/NorthXMLOut.xml";
-  north.DestinationDirectory = "/srv/qor/north/out";
-  north.ProjCheck = true;
-  ExpectSameSettings(store.LoadSiteSettings(sites[2]), north);
+  for (const SiteSettings& site : shown) {
+    ExpectSameSettings(store.LoadSiteSettings(site.SiteName), site);
+  }
   EXPECT_EQ(Messages, std::vector<std::string>{});
 }
 
