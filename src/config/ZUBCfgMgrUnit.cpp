@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 #include "files/FileSystem.h"
@@ -12,6 +14,16 @@
 namespace {
 
 // ---- Reading ----
+
+// A site configuration file holds a few departments; anything larger than this, or
+// anything but a regular file (a FIFO would wait for a writer for ever), is refused
+// before it is opened.
+constexpr std::uintmax_t kMaxFileSize = 64 * 1024 * 1024;
+
+bool IsLoadableFile(const std::string& fileName) {
+  const std::optional<std::uintmax_t> size = RegularFileSize(fileName);
+  return size && *size <= kMaxFileSize;
+}
 
 // Raised when an element that should hold a value holds child elements.
 class EValueHoldsElements : public std::runtime_error {
@@ -342,6 +354,7 @@ void TQORConfigManager::SetRestaurantPath(std::string_view path) { FRestaurantPa
 
 bool TQORConfigManager::Load(const std::string& fileName) {
   Clear();
+  if (!IsLoadableFile(fileName)) return false;
   TXmlDocument document;
   if (!document.Load(fileName, UndeclaredEncoding::Utf8OrWindows1252)) return false;
   const pugi::xml_node root = document.DocumentElement();

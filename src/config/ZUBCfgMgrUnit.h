@@ -135,7 +135,8 @@ class TQORConfigManager {
   void SetRewriteOnRead(bool rewrite) { FRewriteOnRead = rewrite; }
 
   // Replaces the content with the file's. True when the file was read to the end of
-  // its department list; false when it is missing, not well-formed XML, has no
+  // its department list; false when it is missing, not a regular file, larger than
+  // 64 MiB (both refused before the file is opened), not well-formed XML, has no
   // RestaurantDepts, holds child elements where a value belongs, or has more than
   // MaxDeptCount departments. The departments read before a failure stay.
   // After a successful read the file is saved again (with the current element names)

@@ -23,6 +23,10 @@ bool WriteQuestionMark(const UnencodableCharacter&, std::string& replacement) {
   return true;
 }
 
+bool IsUsable(const Utf8Encoder& encoder) {
+  return encoder.IsValid() && encoder.IsAsciiCompatible();
+}
+
 }  // namespace
 
 std::string AnsiCodePageName() {
@@ -30,13 +34,15 @@ std::string AnsiCodePageName() {
   return name != nullptr && *name != '\0' ? name : "WINDOWS-1252";
 }
 
+bool AnsiCodePageIsUsable() { return IsUsable(Utf8Encoder(AnsiCodePageName())); }
+
 AnsiTextFile::~AnsiTextFile() { Close(); }
 
 bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
   Close();
   FFailed = false;
   FEncoder = std::make_unique<Utf8Encoder>(AnsiCodePageName());
-  if (!FEncoder->IsValid()) return false;
+  if (!IsUsable(*FEncoder)) return false;
   const int flags =
       O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : O_TRUNC);
   FFd = ::open(path.c_str(), flags, 0666);
@@ -45,7 +51,7 @@ bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
 
 bool AnsiTextFile::WriteLine(std::string_view text) {
   if (!IsOpen() || FFailed) return false;
-  if (FEncoder->IsAsciiCompatible() && IsAscii(text)) {
+  if (IsAscii(text)) {  // the code page writes ASCII as it is
     FBuffer.append(text);
     FBuffer.append(kLineEnd);
   } else {

@@ -24,6 +24,12 @@ class EInOutError : public std::runtime_error {
 // The code page the text files are written in.
 std::string AnsiCodePageName();
 
+// Whether text files can be written in AnsiCodePageName(): iconv knows it by a plain
+// name (no "//" option) and it writes every ASCII character as that one byte, as UTF-8
+// and the single-byte code pages do (UTF-16 and UTF-32 do not: every line would get a
+// byte order mark and every character two or four bytes).
+bool AnsiCodePageIsUsable();
+
 class AnsiTextFile {
  public:
   enum class OpenMode {
@@ -37,7 +43,8 @@ class AnsiTextFile {
   AnsiTextFile(const AnsiTextFile&) = delete;
   AnsiTextFile& operator=(const AnsiTextFile&) = delete;
 
-  // False when the file cannot be opened or created, or the code page is unknown.
+  // False when the file cannot be opened or created, or the code page is not usable
+  // (AnsiCodePageIsUsable).
   bool Open(const std::string& path, OpenMode mode);
   bool IsOpen() const { return FFd >= 0; }
 

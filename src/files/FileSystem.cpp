@@ -1,13 +1,18 @@
 #include "files/FileSystem.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -54,6 +59,49 @@ std::string FollowSymbolicLinks(std::string path) {
   return path;
 }
 
+// The temporary file of a save of `target` is ".<name>.tmp-" and six characters chosen
+// by mkostemp, next to the target.
+constexpr std::string_view kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporaryRandomLength = 6;
+// A running save keeps writing to its file; one untouched for a minute was abandoned.
+constexpr time_t kStaleTemporaryAge = 60;  // seconds
+
+std::string TemporaryPrefix(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return "." + name + std::string(kTemporaryInfix);
+}
+
+bool IsTemporaryName(std::string_view entry, std::string_view prefix) {
+  if (entry.size() != prefix.size() + kTemporaryRandomLength || !entry.starts_with(prefix)) {
+    return false;
+  }
+  entry.remove_prefix(prefix.size());
+  return std::all_of(entry.begin(), entry.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+// Removes the regular files of `directory` named like a temporary file of a save of
+// `target` and last changed more than a minute ago: what a killed save left behind.
+// A save running now has written to its file within the minute; symbolic links,
+// directories and other names are never touched.
+void RemoveStaleTemporaryFiles(const std::string& directory, const std::string& target) {
+  const std::string prefix = TemporaryPrefix(target);
+  DIR* entries = ::opendir(directory.c_str());
+  if (entries == nullptr) return;
+  const time_t now = ::time(nullptr);
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!IsTemporaryName(entry->d_name, prefix)) continue;
+    struct stat status;
+    if (::fstatat(::dirfd(entries), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode) && now - status.st_mtime > kStaleTemporaryAge) {
+      ::unlinkat(::dirfd(entries), entry->d_name, 0);  // best effort, like the leftover
+    }
+  }
+  ::closedir(entries);
+}
+
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -73,6 +121,24 @@ bool FillTemporaryFile(FileDescriptor& temporary, std::string_view bytes,
     return false;
   }
   return temporary.Close();
+}
+
+// Everything left to read from `fd`, which is expected to hold `expectedSize` bytes. The
+// bytes are read straight into the result, which is allocated once with a byte to spare
+// for seeing the end; only a file that has grown since is read on into a larger buffer.
+std::optional<std::string> ReadToEnd(int fd, std::size_t expectedSize) {
+  std::string content(expectedSize + 1, '\0');
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == content.size()) content.resize(content.size() * 2);
+    const ssize_t count = ::read(fd, content.data() + filled, content.size() - filled);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  content.resize(filled);
+  return content;
 }
 
 void SyncDirectory(const std::string& directory) {
@@ -97,20 +163,19 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking, so that opening a FIFO does not wait for a writer; only a regular file
+  // is read, and for a regular file the flag changes nothing.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat status;
   if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::nullopt;
   }
-  std::string content;
-  content.reserve(static_cast<std::size_t>(status.st_size));
-  char chunk[65536];
-  while (true) {
-    const ssize_t count = ::read(file.Get(), chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return std::nullopt;
-    if (count == 0) return content;
-    content.append(chunk, static_cast<std::size_t>(count));
+  try {
+    return ReadToEnd(file.Get(), static_cast<std::size_t>(status.st_size));
+  } catch (const std::bad_alloc&) {  // more than memory holds
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    return std::nullopt;
   }
 }
 
@@ -120,9 +185,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const bool exists = ::stat(target.c_str(), &replaced) == 0;
   if (exists && (!S_ISREG(replaced.st_mode) || (replaced.st_mode & 0222) == 0)) return false;
 
-  const std::size_t slash = target.rfind('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporaryPath = DirectoryOf(target) + "/." + name + ".tmp-XXXXXX";
+  const std::string directory = DirectoryOf(target);
+  RemoveStaleTemporaryFiles(directory, target);
+  std::string temporaryPath =
+      directory + "/" + TemporaryPrefix(target) + std::string(kTemporaryRandomLength, 'X');
   FileDescriptor temporary(::mkostemp(temporaryPath.data(), O_CLOEXEC));
   if (temporary.Get() < 0) return false;
 
@@ -132,8 +198,14 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     ::unlink(temporaryPath.c_str());
     return false;
   }
-  SyncDirectory(DirectoryOf(target));
+  SyncDirectory(directory);
   return true;
+}
+
+std::optional<std::uintmax_t> RegularFileSize(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return static_cast<std::uintmax_t>(status.st_size);
 }
 
 bool FileExists(const std::string& path) {
@@ -153,8 +225,7 @@ bool ForceDirectories(const std::string& path) {
 }
 
 void RemoveFileIfPresent(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
+  ::unlink(path.c_str());  // never removes a directory
 }
 
 std::string IncludeTrailingPathDelimiter(std::string_view path) {

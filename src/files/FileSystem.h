@@ -5,12 +5,15 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// The whole content of a regular file; empty when it cannot be opened or read (a
-// directory, a missing file).
+// The whole content of a regular file, read into the returned string without further
+// copies; a file that grows while it is read is read to its new end. Nothing when the
+// path names no regular file (a missing file, a directory, a FIFO: it is refused without
+// waiting for a writer) or the file cannot be read or held in memory.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Writes all of `bytes` to the open descriptor, resuming after partial writes and
@@ -24,6 +27,9 @@ bool WriteAll(int fd, std::string_view bytes);
 // renamed over it. A file without any write permission bit is not replaced, even by
 // root. On failure the old file is untouched, the temporary file is removed and the
 // result is false.
+// The temporary file is named ".<name>.tmp-" and six letters or digits. Before it is
+// made, regular files of that pattern for the same target last written more than a
+// minute ago are removed: they are what a killed save left behind.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Every write of this layer goes through this function. Tests swap it to make writes
@@ -31,13 +37,17 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 using WriteFunction = ssize_t (*)(int fd, const void* buffer, std::size_t count);
 WriteFunction SetWriteFunction(WriteFunction function);
 
+// The size in bytes of the regular file that `path` names (following symbolic links);
+// nothing for a missing file, a directory, a FIFO or a device. Opens nothing.
+std::optional<std::uintmax_t> RegularFileSize(const std::string& path);
 // True when `path` names an existing regular file (not a directory).
 bool FileExists(const std::string& path);
 // True when `path` names an existing directory.
 bool DirectoryExists(const std::string& path);
 // Creates the directory with all its missing parents; true when it exists afterwards.
 bool ForceDirectories(const std::string& path);
-// Removes the file; a failure is ignored (the file may not exist).
+// Removes the file (or a symbolic link itself), never a directory; a failure is ignored
+// (the file may not exist).
 void RemoveFileIfPresent(const std::string& path);
 // The path with the platform's path delimiter at its end, added when missing.
 std::string IncludeTrailingPathDelimiter(std::string_view path);

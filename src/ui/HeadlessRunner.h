@@ -15,8 +15,10 @@ class TQORConfigManager;
 // Exit statuses of the program.
 enum ExitStatus : int {
   esAllSucceeded = 0,        // every site ended "OK" or "No output option specified"
-  esSiteFailed = 1,          // a site failed, no site is defined, or the clean-up failed
-  esConfigurationError = 2,  // the site configuration file could not be loaded
+  esSiteFailed = 1,          // a site failed, no site is defined, the clean-up failed, or the run
+                             // stopped on an unexpected error
+  esConfigurationError = 2,  // the site configuration file could not be loaded, or the
+                             // code page of FALDINE_CODEPAGE cannot be used
   esNoWindow = 3,            // a window is needed and cannot be opened
   esInterrupted = 130,       // Ctrl-C during the countdown: nothing processed
 };

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 #include "text/TextUtils.h"
 #include "ui/CommaText.h"
 
@@ -35,6 +37,21 @@ const CheckValue kCheckValues[] = {
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
+bool IsList(const QVariant& value) { return value.userType() == QMetaType::QStringList; }
+
+// The value as text; a list's elements joined by commas again, about as it was written.
+std::string AsWritten(const QVariant& value) {
+  const QString text =
+      IsList(value) ? value.toStringList().join(QLatin1Char(',')) : value.toString();
+  return text.toStdString();
+}
+
+// "Site "12": XMLDataEditCFG.Text=out,old " and what is wrong with it.
+std::string ValueMessage(const std::string& siteName, const char* key, const QVariant& value,
+                         const std::string& problem) {
+  return "Site \"" + siteName + "\": " + key + "=" + AsWritten(value) + " " + problem;
+}
+
 // A group name QSettings keeps as one group: '/' and '\' would nest groups, so they
 // are escaped, and '%' with them so that the escape stays unambiguous.
 QString EscapedGroupName(const std::string& siteName) {
@@ -47,17 +64,19 @@ QString EscapedGroupName(const std::string& siteName) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(const QString& applicationName)
+SettingsStore::SettingsStore(const QString& applicationName, MessageSink onMessage)
     : FSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrel"),
-                applicationName) {}
+                applicationName),
+      FOnMessage(std::move(onMessage)) {}
 
 std::vector<std::string> SettingsStore::LoadSites() {
   const QVariant value = FSettings.value(kSitesKey);
-  // Written as one string; a hand-written unquoted "12,14" reads as a list.
-  const QString text = value.userType() == QMetaType::QStringList
-                           ? value.toStringList().join(QLatin1Char(','))
-                           : value.toString();
-  return CommaTextToList(text.toStdString());
+  if (!IsList(value)) return CommaTextToList(value.toString().toStdString());
+  // QSettings has already split the value at its unquoted commas and removed the
+  // quotes: joining and splitting again would cut a name like "Site 1" at its blank.
+  std::vector<std::string> sites;
+  for (const QString& site : value.toStringList()) sites.push_back(site.toStdString());
+  return sites;
 }
 
 void SettingsStore::SaveSites(const std::vector<std::string>& sites) {
@@ -78,13 +97,38 @@ SiteSettings SettingsStore::LoadSiteSettings(const std::string& siteName) {
   settings.SiteName = siteName;
   FSettings.beginGroup(GroupOf(siteName));
   for (const TextValue& value : kTextValues) {
-    settings.*value.Field = FSettings.value(value.Key).toString().toStdString();
+    settings.*value.Field = ReadText(siteName, value.Key);
   }
   for (const CheckValue& value : kCheckValues) {
-    settings.*value.Field = FSettings.value(value.Key).toBool();
+    settings.*value.Field = ReadCheck(siteName, value.Key);
   }
   FSettings.endGroup();
   return settings;
+}
+
+std::string SettingsStore::ReadText(const std::string& siteName, const char* key) {
+  const QVariant value = FSettings.value(key);
+  if (!IsList(value)) return value.toString().toStdString();
+  Report(ValueMessage(siteName, key, value,
+                      "is not used: its unquoted comma makes it a list. "
+                      "Write the value in double quotes."));
+  return {};
+}
+
+bool SettingsStore::ReadCheck(const std::string& siteName, const char* key) {
+  const QVariant value = FSettings.value(key);
+  if (!value.isValid()) return false;  // missing
+  const std::string text = AsWritten(value);
+  if (SameText(text, "true") || text == "1") return true;
+  if (text.empty() || SameText(text, "false") || text == "0") return false;
+  Report(ValueMessage(siteName, key, value,
+                      "is neither true nor false: the option stays off. "
+                      "Write true or false."));
+  return false;
+}
+
+void SettingsStore::Report(const std::string& message) const {
+  if (FOnMessage) FOnMessage(message);
 }
 
 void SettingsStore::StoreSiteSettings(const std::string& siteName, const SiteSettings& settings) {

@@ -4,12 +4,20 @@
 // on Windows.
 //
 // Layout: the value "Sites" holds the site names as comma text; one group per site,
-// named by the site name, holds the eight values named after the window's controls.
+// named by the site name, holds the eight values named after the window's controls:
+// two texts and six checks written "true" or "false". A '/', '\' or '%' in a site name
+// is written "%2F", "%5C" or "%25" in the group's name (QSettings then writes that '%'
+// as "%25" in its file), so that every site keeps a group of its own.
+//
+// The store may have been written by hand, so its values are read with care: a value
+// that cannot be taken as it stands is refused and reported through the message sink,
+// never guessed at.
 #pragma once
 
 #include <QSettings>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,14 +25,25 @@
 
 class SettingsStore {
  public:
-  explicit SettingsStore(const QString& applicationName);
+  // Receives one line of text about a value of the store that was refused.
+  using MessageSink = std::function<void(const std::string& message)>;
 
-  // The site list; empty when "Sites" is missing.
+  // Opens the store of `applicationName`; refused values are reported to `onMessage`
+  // (when it is set) as they are read.
+  explicit SettingsStore(const QString& applicationName, MessageSink onMessage = {});
+
+  // The site list; empty when "Sites" is missing. "Sites" is read as comma text; a
+  // hand-written value that QSettings reads as a list (an unquoted comma, as in
+  // Sites="Site 1",14) gives its elements as the names, as they stand.
   std::vector<std::string> LoadSites();
   void SaveSites(const std::vector<std::string>& sites);
 
-  // The site's settings with SiteName = `siteName`; a missing value reads as an empty
-  // text or a cleared check.
+  // The site's settings with SiteName = `siteName`, from the site's group, which is
+  // found ignoring ASCII letter case. A missing value reads as an empty text or a
+  // cleared check. A check is ticked for "true" or "1" (any letter case), cleared for
+  // "false", "0" or an empty value, and cleared with a message for anything else. A
+  // text that QSettings reads as a list (an unquoted comma) is refused with a message
+  // and reads as empty.
   SiteSettings LoadSiteSettings(const std::string& siteName);
   // Replaces the site's eight values.
   void StoreSiteSettings(const std::string& siteName, const SiteSettings& settings);
@@ -34,6 +53,11 @@ class SettingsStore {
 
  private:
   QString GroupOf(const std::string& siteName);
+  // The values of the current group, read as LoadSiteSettings says.
+  std::string ReadText(const std::string& siteName, const char* key);
+  bool ReadCheck(const std::string& siteName, const char* key);
+  void Report(const std::string& message) const;
 
   QSettings FSettings;
+  MessageSink FOnMessage;
 };

@@ -1,14 +1,17 @@
 // Program start: reads the command line and runs the sites without a window when
-// asked to (/nogui), or in automatic mode when there is no display.
+// asked to (/nogui), or in automatic mode when there is no display. Whatever happens,
+// the program ends with a message and one of the exit statuses of ExitStatus.
 #include <signal.h>
 #include <stdlib.h>
 
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "config/ZUBCfgMgrUnit.h"
+#include "files/AnsiTextFile.h"
 #include "ui/HeadlessRunner.h"
 #include "ui/JQParamEvalUnit.h"
 #include "ui/SettingsStore.h"
@@ -30,9 +33,10 @@ constexpr const char* kUsage =
     "  --version    show the program's version\n"
     "\n"
     "Exit status: 0 every site ended OK or had no output option; 1 a site failed, no\n"
-    "site is defined, or the employee export clean-up failed; 2 the site configuration\n"
-    "file could not be loaded; 3 a window is needed but none can be opened; 130 the\n"
-    "countdown was cancelled with Ctrl-C.\n";
+    "site is defined, the employee export clean-up failed, or the run stopped on an\n"
+    "unexpected error; 2 the site configuration file could not be loaded, or\n"
+    "FALDINE_CODEPAGE names a code page that cannot be used; 3 a window is needed but\n"
+    "none can be opened; 130 the countdown was cancelled with Ctrl-C.\n";
 
 bool HasEnvironment(const char* name) {
   const char* value = ::getenv(name);
@@ -51,10 +55,21 @@ std::string ProgramName(const char* programPath) {
 }
 
 std::vector<SiteSettings> SitesFromSettingsStore(const std::string& programName) {
-  SettingsStore store(QString::fromStdString(programName));
+  SettingsStore store(QString::fromStdString(programName),
+                      [](const std::string& message) { std::cerr << message << '\n'; });
   std::vector<SiteSettings> sites;
   for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
   return sites;
+}
+
+// Loads the site configuration file; an exception while reading it (say, memory that
+// runs out) makes it as unloadable as a file that is not well-formed.
+bool LoadConfiguration(TQORConfigManager& configuration, const std::string& path) {
+  try {
+    return configuration.Load(path);
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 int RunWithoutWindow(const CommandLineSettings& settings, const std::string& programName) {
@@ -65,7 +80,7 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
     return RunHeadless(SitesFromSettingsStore(programName), settings.Delay, std::cout, std::cerr);
   }
   TQORConfigManager configuration;
-  const bool loaded = configuration.Load(settings.ConfigFilePath);
+  const bool loaded = LoadConfiguration(configuration, settings.ConfigFilePath);
   if (!loaded) {
     std::cerr << "Unable to load configuration from path \"" << settings.ConfigFilePath << "\"\n";
   }
@@ -74,10 +89,7 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
   return loaded || status == esInterrupted ? status : esConfigurationError;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+int Run(const std::vector<std::string>& arguments, const char* programPath) {
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h" || argument == "/?") {
       std::cout << kUsage;
@@ -98,5 +110,24 @@ int main(int argc, char** argv) {
                  "run with /nogui to process the sites without it.\n";
     return esNoWindow;
   }
-  return RunWithoutWindow(settings, ProgramName(argv[0]));
+  if (!AnsiCodePageIsUsable()) {
+    std::cerr << "FALDINE_CODEPAGE names \"" << AnsiCodePageName()
+              << "\", which cannot be used for the back-office files: name UTF-8 or a "
+                 "single-byte code page that iconv knows, such as ISO-8859-15.\n";
+    return esConfigurationError;
+  }
+  return RunWithoutWindow(settings, ProgramName(programPath));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc), argv[0]);
+  } catch (const std::exception& error) {
+    std::cerr << "Faldine stopped on an unexpected error: " << error.what() << '\n';
+  } catch (...) {
+    std::cerr << "Faldine stopped on an unexpected error.\n";
+  }
+  return esSiteFailed;
 }

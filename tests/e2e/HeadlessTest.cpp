@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 #include "TestFiles.h"
@@ -22,6 +23,20 @@ struct ProgramRun {
   std::string Out;
   std::string Err;
 };
+
+// A run that takes longer is taken for hung, so that a test fails instead of waiting
+// for ever.
+constexpr std::chrono::seconds kRunTimeout{60};
+
+// Waits up to kRunTimeout for the child to end; false when it is still running.
+bool WaitForExit(pid_t child, int& status) {
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ::usleep(10000);
+  }
+  return true;
+}
 
 // Runs the program in `directory` with `arguments`. The environment is this process's
 // without a display and with XDG_CONFIG_HOME = directory/config, plus `environment`.
@@ -56,7 +71,11 @@ ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>&
     ::kill(child, SIGINT);
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  if (!WaitForExit(child, status)) {
+    ADD_FAILURE() << "the program did not end within " << kRunTimeout.count() << " seconds";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
   ProgramRun run;
   run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.Out = ReadBytes(outPath);
@@ -121,6 +140,27 @@ TEST(Headless, SettingsStoreSitesWriteTheirShiftLists) {
   run.ExpectGolden(result);
 }
 
+TEST(Headless, RefusedStoreValueIsReportedAndTicksNothing) {
+  const E2ECase run("settings-store");
+  const fs::path store = run.Path() / "config" / "Vantrel" / "faldine.conf";
+  std::string content = ReadBytes(store);
+  const std::string tickedFor14 = "out/14\nShiftsCheckBoxCFG.Checked=true";
+  ASSERT_NE(content.find(tickedFor14), std::string::npos);
+  content.replace(content.find(tickedFor14), tickedFor14.size(),
+                  "out/14\nShiftsCheckBoxCFG.Checked=no");
+  WriteBytes(store, content);
+  fs::create_directories(run.Path() / "out" / "14");
+  WriteBytes(run.Path() / "out" / "14" / "Shifts.Txt", "the user's own file\r\n");
+
+  const ProgramRun result = run.Run({"/nogui"});
+  EXPECT_EQ(result.ExitStatus, 0);  // site 14 has no output option now
+  EXPECT_EQ(result.Err,
+            "Site \"14\": ShiftsCheckBoxCFG.Checked=no is neither true nor false: the option "
+            "stays off. Write true or false.\n");
+  EXPECT_EQ(ReadBytes(run.Path() / "out" / "14" / "Shifts.Txt"), "the user's own file\r\n");
+  EXPECT_NE(result.Out.find("14: No output option specified."), std::string::npos) << result.Out;
+}
+
 TEST(Headless, DecimalCommaLocaleChangesNoFieldOfTheseFiles) {
   const E2ECase run("settings-store");
   const ProgramRun result = run.Run({"/nogui"}, {{"LC_ALL", "de_DE.UTF-8"}});
@@ -146,22 +186,63 @@ TEST(Headless, AutomaticModeWithoutADisplayRunsWithoutWindow) {
 
 TEST(Headless, ConfigurationThatCannotBeLoaded) {
   const E2ECase run("unloadable-configuration");
+  ASSERT_EQ(::mkfifo((run.Path() / "fifo.xml").c_str(), 0600), 0);  // would wait for a writer
+  fs::create_directory(run.Path() / "directory.xml");
+  WriteBytes(run.Path() / "huge.xml", "");
+  fs::resize_file(run.Path() / "huge.xml", std::uintmax_t{100} << 30);  // sparse: 100 GiB
+  const std::string noSites = "Completed export processing\nProcessing. Done.\n";
   struct Case {
     std::string file;
     std::string out;  // the sites read before the failure are still processed
   };
   const Case cases[] = {
-      {"missing.xml", "Completed export processing\nProcessing. Done.\n"},
-      {"not-xml.xml", "Completed export processing\nProcessing. Done.\n"},
+      {"missing.xml", noSites},
+      {"not-xml.xml", noSites},
+      {"fifo.xml", noSites},
+      {"directory.xml", noSites},
+      {"huge.xml", noSites},
       {"bad-value.xml", ReadBytes(TestDataFile("e2e/unloadable-configuration/stdout.txt"))},
   };
   for (const Case& c : cases) {
     const ProgramRun result = run.Run({"/nogui", "@" + c.file});
-    EXPECT_EQ(result.ExitStatus, 2) << c.file;
+    EXPECT_EQ(result.ExitStatus, 2) << c.file << "\n" << result.Err;
     EXPECT_EQ(result.Out, c.out) << c.file;
-    EXPECT_NE(result.Err.find("Unable to load configuration from path \"" + c.file + "\""),
-              std::string::npos)
+    EXPECT_EQ(result.Err.rfind("Unable to load configuration from path \"" + c.file + "\"\n", 0),
+              0u)
         << result.Err;
+  }
+}
+
+TEST(Headless, CodePageIsCheckedBeforeAnyFileIsTouched) {
+  struct Case {
+    std::string codePage;
+    bool usable;
+  };
+  const Case cases[] = {
+      {"UTF-8", true},
+      {"ISO-8859-15", true},
+      {"windows-1252", true},
+      {"UTF-16", false},  // a byte order mark and two bytes per ASCII character
+      {"UTF-32", false},
+      {"UCS-2", false},
+      {"no-such-code-page", false},
+      {"WINDOWS-1252//TRANSLIT", false},
+  };
+  for (const Case& c : cases) {
+    // The site configuration file uses older names and is rewritten when it is loaded.
+    const E2ECase run("configuration-file");
+    const auto before = FilesBelow(run.Path());
+    const ProgramRun result = run.Run({"/nogui", "@sites.xml"}, {{"FALDINE_CODEPAGE", c.codePage}});
+    if (c.usable) {
+      EXPECT_EQ(result.ExitStatus, 1) << c.codePage;  // the fixture's failing site
+      EXPECT_EQ(result.Err, "") << c.codePage;
+      continue;
+    }
+    EXPECT_EQ(result.ExitStatus, 2) << c.codePage;
+    EXPECT_EQ(result.Out, "") << c.codePage;
+    EXPECT_NE(result.Err.find("FALDINE_CODEPAGE"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find('"' + c.codePage + '"'), std::string::npos) << result.Err;
+    EXPECT_TRUE(FilesBelow(run.Path()) == before) << "files touched with " << c.codePage;
   }
 }
 

@@ -48,9 +48,15 @@ TEST(AnsiTextFile, CodePageComesFromTheEnvironment) {
                          {"\xE2\x82\xAC\xC3\xA9"}),
               "\xA4\xE9\r\n");
   }
-  CodePageOverride unknown("no-such-code-page");
-  AnsiTextFile file;
-  EXPECT_FALSE(file.Open(dir.File("b.txt"), AnsiTextFile::OpenMode::CreateOrTruncate));
+  for (const char* unusable : {"no-such-code-page", "UTF-16", "WINDOWS-1252//TRANSLIT"}) {
+    CodePageOverride codePage(unusable);
+    EXPECT_FALSE(AnsiCodePageIsUsable()) << unusable;
+    AnsiTextFile file;
+    EXPECT_FALSE(file.Open(dir.File("b.txt"), AnsiTextFile::OpenMode::CreateOrTruncate));
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("b.txt")));
+  CodePageOverride utf8("UTF-8");
+  EXPECT_TRUE(AnsiCodePageIsUsable());
 }
 
 TEST(AnsiTextFile, ReportsFilesThatCannotBeOpened) {

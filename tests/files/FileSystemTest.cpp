@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include "TestFiles.h"
 
 namespace {
@@ -22,6 +25,27 @@ TEST(FileSystem, ReadFileBytesReadsRegularFilesOnly) {
   EXPECT_EQ(ReadFileBytes(dir.File("a.xml")), std::string("x\0y", 3));
   EXPECT_EQ(ReadFileBytes(dir.Path().string()), std::nullopt);
   EXPECT_EQ(ReadFileBytes(dir.File("missing.xml")), std::nullopt);
+}
+
+TEST(FileSystem, ReadFileBytesRefusesAFifoWithoutWaitingForAWriter) {
+  TempDir dir;
+  const std::string fifo = dir.File("pipe.xml");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&] { return ReadFileBytes(fifo); });
+  if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ADD_FAILURE() << "ReadFileBytes waits for a writer on a FIFO";
+    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets the reader go
+  }
+  EXPECT_EQ(read.get(), std::nullopt);
+}
+
+TEST(FileSystem, ReadFileBytesReadsPastTheSizeTheFileHadWhenOpened) {
+  // The kernel reports a size of 0 for this file and then gives its whole text.
+  const std::optional<std::string> status = ReadFileBytes("/proc/self/status");
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->rfind("Name:", 0), 0u);
+  EXPECT_NE(status->find("\nPid:"), std::string::npos);
+  EXPECT_EQ(status->back(), '\n');
 }
 
 TEST(FileSystem, AtomicWriteReplacesTheFileKeepingItsPermissionBits) {
@@ -76,6 +100,65 @@ TEST(FileSystem, FailedAtomicWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(WriteFileAtomically(dir.Path().string(), "x"));  // a directory
 }
 
+// Gives the directory entry `path` (not what a symbolic link names) a modification time
+// `age` in the past.
+void MakeOlder(const std::filesystem::path& path, std::chrono::seconds age) {
+  timespec times[2];
+  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[0]), 0);
+  times[0].tv_sec -= age.count();
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(FileSystem, AtomicWriteRemovesItsOwnStaleTemporaryFilesOnly) {
+  enum class Kind { File, Directory, SymbolicLink };
+  struct Entry {
+    std::string name;
+    Kind kind;
+    std::chrono::seconds age;
+    bool removed;
+  };
+  using std::chrono::seconds;
+  const Entry entries[] = {
+      {".data.xml.tmp-a1B2c3", Kind::File, seconds(120), true},    // left by a killed save
+      {".data.xml.tmp-Zz9900", Kind::File, seconds(3600), true},   //
+      {".data.xml.tmp-x1y2z3", Kind::File, seconds(5), false},     // maybe a save running now
+      {".other.xml.tmp-a1B2c3", Kind::File, seconds(120), false},  // another file's
+      {".data.xml.tmp-a1B2c", Kind::File, seconds(120), false},    // not the pattern
+      {".data.xml.tmp-a1B2c3d", Kind::File, seconds(120), false},  //
+      {".data.xml.tmp-a1.2c3", Kind::File, seconds(120), false},   //
+      {"data.xml.tmp-a1B2c3", Kind::File, seconds(120), false},    //
+      {".data.xml.tmp-dir123", Kind::Directory, seconds(120), false},
+      {".data.xml.tmp-lnk123", Kind::SymbolicLink, seconds(120), false},
+  };
+  TempDir dir;
+  WriteBytes(dir.Path() / "data.xml", "old");
+  WriteBytes(dir.Path() / "kept", "the link's target");
+  for (const Entry& entry : entries) {
+    const std::filesystem::path path = dir.Path() / entry.name;
+    switch (entry.kind) {
+      case Kind::File:
+        WriteBytes(path, "partial save");
+        break;
+      case Kind::Directory:
+        std::filesystem::create_directory(path);
+        break;
+      case Kind::SymbolicLink:
+        std::filesystem::create_symlink("kept", path);
+        break;
+    }
+    MakeOlder(path, entry.age);
+  }
+  ASSERT_TRUE(WriteFileAtomically(dir.File("data.xml"), "new"));
+  EXPECT_EQ(ReadBytes(dir.Path() / "data.xml"), "new");
+  EXPECT_EQ(ReadBytes(dir.Path() / "kept"), "the link's target");
+  for (const Entry& entry : entries) {
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir.Path() / entry.name)),
+              !entry.removed)
+        << entry.name;
+  }
+}
+
 TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
   TempDir dir;
   WriteBytes(dir.File("file"), "x");
@@ -84,6 +167,14 @@ TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
   EXPECT_TRUE(DirectoryExists(dir.Path().string()));
   EXPECT_FALSE(DirectoryExists(dir.File("file")));
 
+  EXPECT_EQ(RegularFileSize(dir.File("file")), 1u);
+  std::filesystem::create_symlink("file", dir.Path() / "link");
+  EXPECT_EQ(RegularFileSize(dir.File("link")), 1u);
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  for (const char* other : {"fifo", "missing", "."}) {
+    EXPECT_EQ(RegularFileSize(dir.File(other)), std::nullopt) << other;
+  }
+
   EXPECT_TRUE(ForceDirectories(dir.File("a/b/c")));
   EXPECT_TRUE(DirectoryExists(dir.File("a/b/c")));
   EXPECT_FALSE(ForceDirectories(dir.File("file/sub")));  // a file stands in the way
@@ -91,6 +182,9 @@ TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
   RemoveFileIfPresent(dir.File("file"));
   RemoveFileIfPresent(dir.File("file"));  // already gone: ignored
   EXPECT_FALSE(FileExists(dir.File("file")));
+  std::filesystem::create_directory(dir.Path() / "Shifts.Txt");
+  RemoveFileIfPresent(dir.File("Shifts.Txt"));  // files only: an empty directory stays
+  EXPECT_TRUE(DirectoryExists(dir.File("Shifts.Txt")));
 
   EXPECT_EQ(IncludeTrailingPathDelimiter("/data/out"), "/data/out/");
   EXPECT_EQ(IncludeTrailingPathDelimiter("/data/out/"), "/data/out/");

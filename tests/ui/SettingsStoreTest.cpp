@@ -6,16 +6,35 @@
 
 namespace {
 
-// A settings store in a temporary directory.
+namespace fs = std::filesystem;
+
+// Settings stores in a temporary directory. Every store written by hand gets a name of
+// its own, so that no store is read from what QSettings remembers of another.
 class SettingsStoreTest : public ::testing::Test {
  protected:
   SettingsStoreTest() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(FDir.Path().string()));
   }
-  std::string StoreFile() const { return FDir.File("Vantrel/faldine-test.conf"); }
+  std::string StoreFile(const std::string& application = "faldine-test") const {
+    return FDir.File("Vantrel/" + application + ".conf");
+  }
 
+  // A store whose file holds exactly `content`; its messages go to Messages.
+  SettingsStore HandWritten(std::string_view content) {
+    const std::string application = "hand-written-" + std::to_string(++FStoreCount);
+    fs::create_directories(FDir.Path() / "Vantrel");
+    WriteBytes(StoreFile(application), content);
+    Messages.clear();
+    return SettingsStore(QString::fromStdString(application),
+                         [this](const std::string& message) { Messages.push_back(message); });
+  }
+
+  std::vector<std::string> Messages;
+
+ private:
   TempDir FDir;
+  int FStoreCount = 0;
 };
 
 SiteSettings SampleSettings(const std::string& name) {
@@ -39,8 +58,136 @@ void ExpectSameSettings(const SiteSettings& actual, const SiteSettings& expected
   EXPECT_EQ(actual.ProjCheck, expected.ProjCheck);
 }
 
+// The README's example of a store written by hand: the code block that begins with
+// "[General]".
+std::string ReadmeStoreExample() {
+  const fs::path readme = fs::path(FALDINE_TEST_DATA_DIR).parent_path().parent_path() / "README.md";
+  const std::string text = ReadBytes(readme);
+  const std::string fence = "```\n";
+  const std::size_t start = text.find(fence + "[General]\n");
+  if (start == std::string::npos) return {};
+  const std::size_t content = start + fence.size();
+  return text.substr(content, text.find(fence, content) - content);
+}
+
+TEST_F(SettingsStoreTest, ReadmeExampleLoadsTheSitesAndValuesItShows) {
+  const std::string example = ReadmeStoreExample();
+  ASSERT_NE(example, "") << "README.md shows no settings store";
+  SettingsStore store = HandWritten(example);
+  const SiteSettings shown[] = {
+      {.SiteName = "12",
+       .XMLExportPath = "/srv/qor/12/12XMLOut.xml",
+       .DestinationDirectory = "/srv/qor/12/out",
+       .ScheduleOutCheck = true,
+       .ShiftsCheck = true,
+       .ScdHrsCheck = true,
+       .EmpJQZUBCheck = true,
+       .ProjCheck = true},
+      {.SiteName = "Harbour Street",
+       .XMLExportPath = "/srv/qor/harbour/HarbourXMLOut.xml",
+       .DestinationDirectory = "/srv/qor/harbour/out;old",
+       .ShiftsCheck = true},
+      {.SiteName = "North/South",
+       .XMLExportPath = "/srv/qor/north,south/NorthXMLOut.xml",
+       .DestinationDirectory = "/srv/qor/north/out",
+       .ProjCheck = true},
+  };
+  std::vector<std::string> sites;
+  for (const SiteSettings& site : shown) sites.push_back(site.SiteName);
+  ASSERT_EQ(store.LoadSites(), sites);
+  for (const SiteSettings& site : shown) {
+    ExpectSameSettings(store.LoadSiteSettings(site.SiteName), site);
+  }
+  EXPECT_EQ(Messages, std::vector<std::string>{});
+}
+
+TEST_F(SettingsStoreTest, SiteListsWrittenByHand) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> sites;
+  };
+  const Case cases[] = {
+      {"Sites=\"12,14\"", {"12", "14"}},
+      {"Sites=12,14", {"12", "14"}},
+      {"Sites=\"Site 1\",14", {"Site 1", "14"}},
+      {"Sites=\"\\\"Site 1\\\"\"", {"Site 1"}},
+      {"Sites=\"Site 1\"", {"Site", "1"}},  // comma text: a blank ends an unquoted name
+      {"Sites=\"12,\\\"Harbour Street\\\",North/South\"", {"12", "Harbour Street", "North/South"}},
+      {"Sites=", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SettingsStore store = HandWritten("[General]\n" + c.line + "\n");
+    EXPECT_EQ(store.LoadSites(), c.sites) << c.line;
+  }
+}
+
+TEST_F(SettingsStoreTest, ChecksWrittenByHand) {
+  struct Case {
+    std::string line;
+    bool ticked;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"true", true, false},       {"TRUE", true, false},
+      {"True", true, false},       {"1", true, false},
+      {"false", false, false},     {"FALSE", false, false},
+      {"0", false, false},         {"", false, false},
+      {"no", false, true},  // must never tick an option that deletes and rewrites a file
+      {"off", false, true},        {"disabled", false, true},
+      {"yes", false, true},        {"2", false, true},
+      {"true,false", false, true},  // read as a list
+  };
+  for (const Case& c : cases) {
+    SettingsStore store =
+        HandWritten("[General]\nSites=12\n\n[12]\nShiftsCheckBoxCFG.Checked=" + c.line + "\n");
+    EXPECT_EQ(store.LoadSiteSettings("12").ShiftsCheck, c.ticked) << c.line;
+    if (c.reported) {
+      EXPECT_EQ(Messages,
+                std::vector<std::string>{"Site \"12\": ShiftsCheckBoxCFG.Checked=" + c.line +
+                                         " is neither true nor false: the option "
+                                         "stays off. Write true or false."});
+    } else {
+      EXPECT_EQ(Messages, std::vector<std::string>{}) << c.line;
+    }
+  }
+  SettingsStore missing = HandWritten("[12]\nXMLDataEditCFG.Text=/data/12.xml\n");
+  EXPECT_FALSE(missing.LoadSiteSettings("12").ShiftsCheck);
+  EXPECT_EQ(Messages, std::vector<std::string>{});
+}
+
+TEST_F(SettingsStoreTest, TextsWrittenByHand) {
+  struct Case {
+    std::string value;
+    std::string text;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"/srv/qor/out", "/srv/qor/out", false},
+      {"\"/srv/qor/out;old\"", "/srv/qor/out;old", false},
+      {"\"/srv/qor/out,old\"", "/srv/qor/out,old", false},
+      {"C:\\\\QOR\\\\12", "C:\\QOR\\12", false},
+      {"", "", false},
+      {"/srv/qor/out,old", "", true},  // a list: refused, never cut
+  };
+  for (const Case& c : cases) {
+    SettingsStore store =
+        HandWritten("[Site 1]\nDetinationDirectoryTextEditCFG.Text=" + c.value + "\n");
+    EXPECT_EQ(store.LoadSiteSettings("Site 1").DestinationDirectory, c.text) << c.value;
+    if (c.reported) {
+      EXPECT_EQ(Messages, std::vector<std::string>{
+                              "Site \"Site 1\": DetinationDirectoryTextEditCFG.Text=" + c.value +
+                              " is not used: its unquoted comma makes it a list. Write the value "
+                              "in double quotes."});
+    } else {
+      EXPECT_EQ(Messages, std::vector<std::string>{}) << c.value;
+    }
+  }
+}
+
 TEST_F(SettingsStoreTest, SitesAndTheirSettingsRoundTrip) {
-  const std::vector<std::string> sites = {"12", "Site 1", "a/b\\c", "Caf\xC3\xA9 \"Nord\""};
+  const std::vector<std::string> sites = {"12",           "Site 1", "North/South",
+                                          "Back\\Office", "50%",    "Caf\xC3\xA9 \"Nord\""};
   {
     SettingsStore store("faldine-test");
     store.SaveSites(sites);
@@ -52,26 +199,15 @@ TEST_F(SettingsStoreTest, SitesAndTheirSettingsRoundTrip) {
   for (const std::string& site : sites) {
     ExpectSameSettings(store.LoadSiteSettings(site), SampleSettings(site));
   }
-  // A name with '/' or '\' keeps one group of its own.
+  // Every site keeps a group of its own, under the names the README gives for a store
+  // written by hand.
+  const std::string file = ReadBytes(StoreFile());
+  for (const char* group :
+       {"[12]", "[Site%201]", "[North%252FSouth]", "[Back%255COffice]", "[50%2525]"}) {
+    EXPECT_NE(file.find(std::string(group) + "\n"), std::string::npos) << group << "\n" << file;
+  }
   QSettings raw(QString::fromStdString(StoreFile()), QSettings::IniFormat);
-  EXPECT_EQ(raw.childGroups().size(), 4);
-}
-
-TEST_F(SettingsStoreTest, ReadsAHandWrittenStore) {
-  std::filesystem::create_directories(FDir.Path() / "Vantrel");
-  WriteBytes(StoreFile(),
-             "[General]\nSites=12,14\n\n[12]\nXMLDataEditCFG.Text=/data/12.xml\n"
-             "ShiftsCheckBoxCFG.Checked=true\nPROJCheckBoxCFG.Checked=false\n");
-  SettingsStore store("faldine-test");
-  EXPECT_EQ(store.LoadSites(), (std::vector<std::string>{"12", "14"}));
-  const SiteSettings site12 = store.LoadSiteSettings("12");
-  EXPECT_EQ(site12.XMLExportPath, "/data/12.xml");
-  EXPECT_EQ(site12.DestinationDirectory, "");  // missing values read as cleared
-  EXPECT_TRUE(site12.ShiftsCheck);
-  EXPECT_FALSE(site12.ProjCheck);
-  SiteSettings cleared;
-  cleared.SiteName = "14";
-  ExpectSameSettings(store.LoadSiteSettings("14"), cleared);
+  EXPECT_EQ(raw.childGroups().size(), static_cast<qsizetype>(sites.size()));
 }
 
 TEST_F(SettingsStoreTest, GroupsAreFoundIgnoringLetterCase) {
