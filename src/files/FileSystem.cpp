@@ -123,15 +123,17 @@ bool FillTemporaryFile(FileDescriptor& temporary, std::string_view bytes,
   return temporary.Close();
 }
 
-// Everything left to read from `fd`, which is expected to hold `expectedSize` bytes. The
+// Everything in `fd` from its start, which is expected to hold `expectedSize` bytes. The
 // bytes are read straight into the result, which is allocated once with a byte to spare
 // for seeing the end; only a file that has grown since is read on into a larger buffer.
-std::optional<std::string> ReadToEnd(int fd, std::size_t expectedSize) {
+// Reads at explicit offsets, so that the descriptor can be read elsewhere at once.
+std::optional<std::string> ReadWhole(int fd, std::size_t expectedSize) {
   std::string content(expectedSize + 1, '\0');
   std::size_t filled = 0;
   while (true) {
     if (filled == content.size()) content.resize(content.size() * 2);
-    const ssize_t count = ::read(fd, content.data() + filled, content.size() - filled);
+    const ssize_t count =
+        ::pread(fd, content.data() + filled, content.size() - filled, static_cast<off_t>(filled));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return std::nullopt;
     if (count == 0) break;
@@ -162,21 +164,44 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  // Non-blocking, so that opening a FIFO does not wait for a writer; only a regular file
-  // is read, and for a regular file the flag changes nothing.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+ReadOnlyFile::ReadOnlyFile(const std::string& path)
+    // Non-blocking, so that opening a FIFO does not wait for a writer; only a regular
+    // file stays open, and for a regular file the flag changes nothing.
+    : FFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
   struct stat status;
-  if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return std::nullopt;
+  if (FFd >= 0 && (::fstat(FFd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    ::close(std::exchange(FFd, -1));
   }
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (FFd >= 0) ::close(FFd);
+}
+
+std::optional<std::string> ReadOnlyFile::ReadAll() const {
+  struct stat status;
+  if (!IsOpen() || ::fstat(FFd, &status) != 0) return std::nullopt;
   try {
-    return ReadToEnd(file.Get(), static_cast<std::size_t>(status.st_size));
+    return ReadWhole(FFd, static_cast<std::size_t>(status.st_size));
   } catch (const std::bad_alloc&) {  // more than memory holds
     return std::nullopt;
   } catch (const std::length_error&) {
     return std::nullopt;
   }
+}
+
+std::optional<std::size_t> ReadOnlyFile::ReadAt(std::uint64_t offset, char* buffer,
+                                                std::size_t size) const {
+  while (IsOpen()) {
+    const ssize_t count = ::pread(FFd, buffer, size, static_cast<off_t>(offset));
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) break;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  return ReadOnlyFile(path).ReadAll();
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {

@@ -10,10 +10,33 @@
 #include <string>
 #include <string_view>
 
-// The whole content of a regular file, read into the returned string without further
-// copies; a file that grows while it is read is read to its new end. Nothing when the
-// path names no regular file (a missing file, a directory, a FIFO: it is refused without
-// waiting for a writer) or the file cannot be read or held in memory.
+// A regular file open for reading. Opening refuses anything but a regular file (a
+// missing file, a directory, a FIFO: refused without waiting for a writer).
+class ReadOnlyFile {
+ public:
+  explicit ReadOnlyFile(const std::string& path);
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  bool IsOpen() const { return FFd >= 0; }
+
+  // The whole content, read from the start into the returned string without further
+  // copies; a file that grows while it is read is read to its new end. Nothing when the
+  // file is not open or cannot be read or held in memory.
+  std::optional<std::string> ReadAll() const;
+
+  // Reads at most `size` bytes from `offset` on into `buffer`: the number read, 0 at the
+  // end of the file, nothing on an error. Safe to call from another thread while ReadAll
+  // or ReadAt run.
+  std::optional<std::size_t> ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
+
+ private:
+  int FFd;
+};
+
+// The whole content of a regular file (ReadOnlyFile::ReadAll); nothing when the path
+// names no regular file or it cannot be read or held in memory.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // Writes all of `bytes` to the open descriptor, resuming after partial writes and

@@ -1,6 +1,7 @@
 #include "xml/XmlDocument.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 #include <vector>
 
@@ -154,34 +155,20 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   FDom.reset();
   FText.clear();
   FEncoding = {};
-  std::optional<std::string> bytes = ReadFileBytes(path);
+  const ReadOnlyFile file(path);
+  std::optional<std::string> bytes = file.ReadAll();
   if (!bytes) return false;
 
   StoredEncoding encoding = DetectEncoding(*bytes, undeclared);
-  // A UTF-8 file is parsed in the buffer it was read into; any other is transcoded.
-  std::size_t start = encoding.ByteOrderMark.size();
-  std::string text;
-  if (IsUtf8EncodingName(encoding.Name)) {
-    text = std::move(*bytes);
-  } else if (!DecodeToUtf8(std::string_view(*bytes).substr(start), encoding.Name, text)) {
-    return false;
-  } else {
-    start = 0;
-  }
-  bytes.reset();
-
-  // Without a byte order mark the declaration decided the encoding: the parser must
-  // read the same name there.
-  const std::optional<std::string_view> declared =
-      encoding.ByteOrderMark.empty()
-          ? std::optional<std::string_view>(DeclaredEncoding(std::string_view(text).substr(start)))
-          : std::nullopt;
-  const std::string_view utf8 = std::string_view(text).substr(start);
-  if (!IsAcceptedXmlDocument(utf8, declared)) return false;
-
-  FText = std::move(text);
-  const pugi::xml_parse_result parsed = FDom.load_buffer_inplace(
-      FText.data() + start, FText.size() - start, kParseOptions, pugi::encoding_utf8);
+  // Without a byte order mark the declaration decided the encoding: the conformance
+  // check must find the same name there.
+  const std::optional<std::string> declared =
+      encoding.ByteOrderMark.empty() ? std::optional<std::string>(DeclaredEncoding(*bytes))
+                                     : std::nullopt;
+  const bool parsed =
+      IsUtf8EncodingName(encoding.Name)
+          ? ParseUtf8File(file, std::move(*bytes), encoding.ByteOrderMark.size(), declared)
+          : ParseTranscoded(*bytes, encoding, declared);
   if (!parsed) {
     FDom.reset();
     FText.clear();
@@ -189,6 +176,45 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   }
   FEncoding = std::move(encoding);
   return true;
+}
+
+// Parses the UTF-8 file read into `bytes` in place, from `start` on (after its byte
+// order mark). The conformance check runs beside the parse, on a second thread: the
+// parse writes into the buffer, so the check reads its own copy of the same bytes from
+// the file.
+bool TXmlDocument::ParseUtf8File(const ReadOnlyFile& file, std::string bytes, std::size_t start,
+                                 const std::optional<std::string>& declared) {
+  FText = std::move(bytes);
+  const std::uint64_t end = FText.size();
+  std::future<bool> accepted = std::async(std::launch::async, [&file, start, end, &declared] {
+    std::string buffer;
+    std::uint64_t offset = start;
+    const XmlTextReader readFile = [&](std::size_t maxSize, std::string_view& block) {
+      buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(maxSize, end - offset)));
+      const std::optional<std::size_t> count = file.ReadAt(offset, buffer.data(), buffer.size());
+      if (!count || (*count == 0 && !buffer.empty())) return false;  // an error, or cut short
+      offset += *count;
+      block = std::string_view(buffer).substr(0, *count);
+      return true;
+    };
+    return IsAcceptedXmlDocument(readFile, declared);
+  });
+  const bool parsed = ParseInPlace(start);
+  return accepted.get() && parsed;
+}
+
+// Transcodes the bytes of a file in another encoding to UTF-8, checks and parses them.
+bool TXmlDocument::ParseTranscoded(std::string_view bytes, const StoredEncoding& encoding,
+                                   const std::optional<std::string>& declared) {
+  if (!DecodeToUtf8(bytes.substr(encoding.ByteOrderMark.size()), encoding.Name, FText)) {
+    return false;
+  }
+  return IsAcceptedXmlDocument(FText, declared) && ParseInPlace(0);
+}
+
+bool TXmlDocument::ParseInPlace(std::size_t start) {
+  return FDom.load_buffer_inplace(FText.data() + start, FText.size() - start, kParseOptions,
+                                  pugi::encoding_utf8);
 }
 
 // The document as UTF-8 text, each top-level node (declaration, comments, the root

@@ -17,6 +17,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,8 @@ enum class UndeclaredEncoding {
   Utf8,               // as XML says: UTF-8, and bytes invalid in it fail the load
   Utf8OrWindows1252,  // UTF-8 when valid, Windows-1252 otherwise (files of older tools)
 };
+
+class ReadOnlyFile;
 
 class TXmlDocument {
  public:
@@ -52,6 +56,11 @@ class TXmlDocument {
   };
 
   static StoredEncoding DetectEncoding(std::string_view bytes, UndeclaredEncoding undeclared);
+  bool ParseUtf8File(const ReadOnlyFile& file, std::string bytes, std::size_t start,
+                     const std::optional<std::string>& declared);
+  bool ParseTranscoded(std::string_view bytes, const StoredEncoding& encoding,
+                       const std::optional<std::string>& declared);
+  bool ParseInPlace(std::size_t start);
   std::string SerializeUtf8();
   bool Encode(std::string& bytes);
   bool SaveInUtf8(const std::string& path);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 // The parser reads the text in blocks of this size, more while it is inside a token
 // longer than a block (expat reads such a token again from its start with every block).
 constexpr std::size_t kBlockSize = 1 << 20;
+constexpr std::size_t kMaxBlockSize = 1 << 30;  // the parser takes an int
 
 struct ParserDeleter {
   void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
@@ -72,27 +74,39 @@ ParserHandle CreateParser(CheckState& state) {
 
 }  // namespace
 
-bool IsAcceptedXmlDocument(std::string_view utf8,
+bool IsAcceptedXmlDocument(const XmlTextReader& read,
                            std::optional<std::string_view> declaredEncoding) {
   CheckState state{nullptr, declaredEncoding};
   const ParserHandle parser = CreateParser(state);
   if (!parser) return false;
   std::size_t blockSize = kBlockSize;
-  std::size_t fed = 0;
+  std::uint64_t fed = 0;
+  std::string_view block;
   do {
-    const std::size_t size = std::min(blockSize, utf8.size() - fed);
-    const bool last = fed + size == utf8.size();
-    if (XML_Parse(parser.get(), utf8.data() + fed, static_cast<int>(size), last) != XML_STATUS_OK) {
+    if (!read(blockSize, block)) return false;
+    if (XML_Parse(parser.get(), block.data(), static_cast<int>(block.size()), block.empty()) !=
+        XML_STATUS_OK) {
       return false;
     }
-    fed += size;
+    fed += block.size();
     // Bytes the parser holds without having finished their token: a long token is
     // read in larger blocks, so that it is not read again from its start too often.
     const XML_Index position = XML_GetCurrentByteIndex(parser.get());
-    if (position >= 0 && fed - static_cast<std::size_t>(position) > blockSize &&
-        blockSize <= static_cast<std::size_t>(INT32_MAX) / 2) {
+    if (position >= 0 && fed - static_cast<std::uint64_t>(position) > blockSize &&
+        blockSize <= kMaxBlockSize / 2) {
       blockSize *= 2;
     }
-  } while (fed < utf8.size());
+  } while (!block.empty());
   return true;
+}
+
+bool IsAcceptedXmlDocument(std::string_view utf8,
+                           std::optional<std::string_view> declaredEncoding) {
+  return IsAcceptedXmlDocument(
+      [&utf8](std::size_t maxSize, std::string_view& block) {
+        block = utf8.substr(0, maxSize);
+        utf8.remove_prefix(block.size());
+        return true;
+      },
+      declaredEncoding);
 }
