@@ -143,6 +143,8 @@ TEST(XmlDocument, RejectsEverythingAValidatingReaderRejects) {
       {"lower-case entity declaration", "<!DOCTYPE r [<!entity e \"x\">]><r/>"},
       {"parameter entity", "<!DOCTYPE r [<!ENTITY % p \"\">]><r/>"},
       {"duplicate attribute", "<r a=\"1\" a=\"2\"/>"},
+      {"duplicate attribute after transcoding",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r a=\"\xE9\" a=\"2\"/>"},
       {"'<' in an attribute value", "<r a=\"<\"/>"},
       {"'--' in a comment", "<r><!-- a -- b --></r>"},
       {"U+FFFE", "<r>\xEF\xBF\xBE</r>"},
