@@ -114,10 +114,16 @@ class MarkedCarriageReturns : public pugi::xml_tree_walker {
   // Replaces every mark in the serialized text by the character reference.
   void WriteReferences(std::string& text) const {
     if (FOriginalValues.empty()) return;
-    for (std::size_t mark = text.find(kCarriageReturnMark); mark != std::string::npos;
-         mark = text.find(kCarriageReturnMark, mark + kCarriageReturnReference.size())) {
-      text.replace(mark, kCarriageReturnMark.size(), kCarriageReturnReference);
+    std::string written;
+    written.reserve(text.size());
+    std::string_view rest = text;
+    for (std::size_t mark = rest.find(kCarriageReturnMark); mark != std::string_view::npos;
+         mark = rest.find(kCarriageReturnMark)) {
+      written.append(rest.substr(0, mark)).append(kCarriageReturnReference);
+      rest.remove_prefix(mark + kCarriageReturnMark.size());
     }
+    written.append(rest);
+    text = std::move(written);
   }
 
  private:
