@@ -8,6 +8,7 @@
 
 #include "files/FileSystem.h"
 #include "text/TextUtils.h"
+#include "xml/QORCommon.h"
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeText.h"
 
@@ -58,11 +59,8 @@ std::string ReadValueOrEmpty(pugi::xml_node parent, const char* name) {
   }
 }
 
-// A check is set only by "True" in any letter case.
-bool IsTrueText(std::string_view trimmedText) { return SameText(trimmedText, "True"); }
-
 bool ReadCheck(pugi::xml_node parent, const char* name) {
-  return IsTrueText(ReadValue(parent, name));
+  return IsTrueFlag(ReadValue(parent, name));
 }
 
 bool IsDeptElement(pugi::xml_node node) {
@@ -113,7 +111,7 @@ void TConfigReader::ReadBrevane(pugi::xml_node group, TQorBrevaneConfig& brevane
   brevane.SetTrafficImportActive(ReadCheck(group, "ZUBSalesImportCheck"));
   brevane.SetTrafficImportPath(ReadValue(group, "ZUBSalesImportText"));
   brevane.SetChartImportActive(
-      IsTrueText(ReadWithFallback(group, "ZUBXMLImportCheck", "ZUBXmlImportCheck")));
+      IsTrueFlag(ReadWithFallback(group, "ZUBXMLImportCheck", "ZUBXmlImportCheck")));
   brevane.SetChartImportPath(ReadWithFallback(group, "ZUBXMLImportText", "ZUBXmlImportText"));
   brevane.SetXMLImportPath(ReadWithFallback(group, "XMLDataEdit", "XmlDataEdit"));
 }

@@ -200,10 +200,6 @@ std::optional<std::size_t> ReadOnlyFile::ReadAt(std::uint64_t offset, char* buff
   return std::nullopt;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  return ReadOnlyFile(path).ReadAll();
-}
-
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string target = FollowSymbolicLinks(path);
   struct stat replaced;

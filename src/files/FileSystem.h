@@ -35,10 +35,6 @@ class ReadOnlyFile {
   int FFd;
 };
 
-// The whole content of a regular file (ReadOnlyFile::ReadAll); nothing when the path
-// names no regular file or it cannot be read or held in memory.
-std::optional<std::string> ReadFileBytes(const std::string& path);
-
 // Writes all of `bytes` to the open descriptor, resuming after partial writes and
 // interruptions. False when a write fails (errno tells why).
 bool WriteAll(int fd, std::string_view bytes);

@@ -37,9 +37,10 @@ int XMLTextToDayNum(std::string_view text);
 // Both texts trimmed are equal ignoring ASCII letter case.
 bool SameTrimmedText(std::string_view a, std::string_view b);
 
-// A flag of the document: true when the text, trimmed, is "true" ignoring ASCII letter
-// case; any other text, the empty one included, is false. (The few flags that must be
-// exactly "true" or "false" are compared as they stand by their readers.)
+// A flag of the data file or the site configuration file: true when the text, trimmed,
+// is "true" ignoring ASCII letter case; any other text, the empty one included, is
+// false. (The few flags that must be exactly "true" or "false" are compared as they
+// stand by their readers.)
 bool IsTrueFlag(std::string_view text);
 
 // SameTrimmedText, or both trimmed texts are integers of equal value ('007' and '7').

@@ -19,29 +19,35 @@ mode_t PermissionBits(const std::string& path) {
   return status.st_mode & 07777;
 }
 
-TEST(FileSystem, ReadFileBytesReadsRegularFilesOnly) {
+TEST(FileSystem, ReadOnlyFileReadsRegularFilesOnly) {
   TempDir dir;
   WriteBytes(dir.File("a.xml"), std::string("x\0y", 3));
-  EXPECT_EQ(ReadFileBytes(dir.File("a.xml")), std::string("x\0y", 3));
-  EXPECT_EQ(ReadFileBytes(dir.Path().string()), std::nullopt);
-  EXPECT_EQ(ReadFileBytes(dir.File("missing.xml")), std::nullopt);
+  EXPECT_EQ(ReadOnlyFile(dir.File("a.xml")).ReadAll(), std::string("x\0y", 3));
+  EXPECT_EQ(ReadOnlyFile(dir.Path().string()).ReadAll(), std::nullopt);
+  EXPECT_EQ(ReadOnlyFile(dir.File("missing.xml")).ReadAll(), std::nullopt);
+
+  const ReadOnlyFile file(dir.File("a.xml"));
+  char buffer[8];
+  EXPECT_EQ(file.ReadAt(1, buffer, sizeof buffer), 2u);
+  EXPECT_EQ(std::string_view(buffer, 2), std::string_view("\0y", 2));
+  EXPECT_EQ(file.ReadAt(3, buffer, sizeof buffer), 0u);  // the end
 }
 
-TEST(FileSystem, ReadFileBytesRefusesAFifoWithoutWaitingForAWriter) {
+TEST(FileSystem, ReadOnlyFileRefusesAFifoWithoutWaitingForAWriter) {
   TempDir dir;
   const std::string fifo = dir.File("pipe.xml");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  auto read = std::async(std::launch::async, [&] { return ReadFileBytes(fifo); });
+  auto read = std::async(std::launch::async, [&] { return ReadOnlyFile(fifo).ReadAll(); });
   if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
-    ADD_FAILURE() << "ReadFileBytes waits for a writer on a FIFO";
+    ADD_FAILURE() << "Opening waits for a writer on a FIFO";
     ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets the reader go
   }
   EXPECT_EQ(read.get(), std::nullopt);
 }
 
-TEST(FileSystem, ReadFileBytesReadsPastTheSizeTheFileHadWhenOpened) {
+TEST(FileSystem, ReadOnlyFileReadsPastTheSizeTheFileHadWhenOpened) {
   // The kernel reports a size of 0 for this file and then gives its whole text.
-  const std::optional<std::string> status = ReadFileBytes("/proc/self/status");
+  const std::optional<std::string> status = ReadOnlyFile("/proc/self/status").ReadAll();
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(status->rfind("Name:", 0), 0u);
   EXPECT_NE(status->find("\nPid:"), std::string::npos);
