@@ -254,3 +254,8 @@ std::string IncludeTrailingPathDelimiter(std::string_view path) {
   if (result.empty() || result.back() != '/') result += '/';
   return result;
 }
+
+std::string ExtractFileName(std::string_view path) {
+  const std::size_t delimiter = path.rfind('/');
+  return std::string(delimiter == std::string_view::npos ? path : path.substr(delimiter + 1));
+}

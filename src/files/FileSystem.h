@@ -68,5 +68,7 @@ bool ForceDirectories(const std::string& path);
 // Removes the file (or a symbolic link itself), never a directory; a failure is ignored
 // (the file may not exist).
 void RemoveFileIfPresent(const std::string& path);
+// The file name part of the path: what follows its last path delimiter.
+std::string ExtractFileName(std::string_view path);
 // The path with the platform's path delimiter at its end, added when missing.
 std::string IncludeTrailingPathDelimiter(std::string_view path);

@@ -4,6 +4,7 @@
 #include "files/OutputFileNames.h"
 #include "interface_files/ShiftsFile.h"
 #include "processing/EmployeeExportFiles.h"
+#include "schedule_file/ScheduleFile.h"
 #include "text/TextUtils.h"
 #include "xml/InputDocument.h"
 #include "xml/XmlNodeText.h"
@@ -13,12 +14,23 @@ namespace {
 constexpr std::string_view kNoExportPath =
     "No export path for interface files: the first site has no destination directory";
 
+// "Schedule.Out" of the current week, then "Schedule.Prv" of the previous week, whose
+// result does not count.
+bool WriteSchedules(WriterContext& context) {
+  const bool written =
+      WriteScheduleFile(context.SiteDirectory + std::string(ScheduleOutFileName),
+                        CurrentScheduleXPath, context.DeptId, context.Logger, context.Document);
+  WriteScheduleFile(context.SiteDirectory + std::string(SchedulePrvFileName), PreviousScheduleXPath,
+                    context.DeptId, context.Logger, context.Document);
+  return written;
+}
+
 bool WriteShifts(WriterContext& context) {
   return WriteShiftsFile(context.DeptId, context.Logger, context.SiteDirectory, context.Document);
 }
 
 constexpr OutputWriter kStandardOutputWriters[] = {
-    {&SiteSettings::ScheduleOutCheck, ScheduleOutFileName, false, nullptr},
+    {&SiteSettings::ScheduleOutCheck, ScheduleOutFileName, false, WriteSchedules},
     {&SiteSettings::ShiftsCheck, ShiftsFileName, false, WriteShifts},
     {&SiteSettings::ScdHrsCheck, ScheduledHoursFileName, true, nullptr},
     {&SiteSettings::EmpJQZUBCheck, EmployeeInterfaceFileName, true, nullptr},

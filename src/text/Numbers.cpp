@@ -300,6 +300,15 @@ std::optional<Decimal> DoubleToDecimal(double value) {
   return ParseDecimal(PlainDecimalText(negative, digits, exponent));
 }
 
+int CompareDecimal(Decimal a, Decimal b) {
+  // Both at the larger scale; 128 bits hold any units times 10^18.
+  __extension__ typedef __int128 Int128;
+  const int scale = std::max(a.Scale, b.Scale);
+  const Int128 left = static_cast<Int128>(a.Units) * PowerOfTen(scale - a.Scale);
+  const Int128 right = static_cast<Int128>(b.Units) * PowerOfTen(scale - b.Scale);
+  return left < right ? -1 : left > right ? 1 : 0;
+}
+
 std::optional<Decimal> MultiplyDecimal(Decimal value, std::int64_t factor) {
   const std::optional<std::int64_t> units = MultiplyExact(value.Units, factor);
   if (!units) return std::nullopt;

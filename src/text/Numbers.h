@@ -77,6 +77,10 @@ std::optional<Decimal> ParseCurrency(std::string_view text);
 // for infinity, NaN and values too large to hold.
 std::optional<Decimal> DoubleToDecimal(double value);
 
+// Negative, zero or positive as `a` is less than, equal to or greater than `b` in value
+// (5 with scale 1 equals 50 with scale 2).
+int CompareDecimal(Decimal a, Decimal b);
+
 // value * factor, exactly; empty when the result is too large to hold.
 std::optional<Decimal> MultiplyDecimal(Decimal value, std::int64_t factor);
 

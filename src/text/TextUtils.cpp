@@ -114,3 +114,9 @@ std::string_view Utf8Mid(std::string_view text, std::size_t first, std::size_t c
   const std::size_t end = begin + OffsetOfCharacter(text.substr(begin), count);
   return text.substr(begin, end - begin);
 }
+
+std::string LowerCaseAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = static_cast<char>(AsciiLowerByte(c));
+  return result;
+}

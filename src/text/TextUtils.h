@@ -13,6 +13,10 @@ std::string_view Trim(std::string_view text);
 // True when both texts are equal with 'a'..'z' folded to 'A'..'Z' (no other letters fold).
 bool SameText(std::string_view a, std::string_view b);
 
+// The text with 'A'..'Z' made 'a'..'z' (no other letters change): texts equal ignoring
+// case give the same key.
+std::string LowerCaseAscii(std::string_view text);
+
 // The one order "ignoring case" of every sorted list: 'A'..'Z' folded to 'a'..'z', then
 // the texts compared by code point (byte by byte, which for UTF-8 is code point order).
 // Negative, zero or positive as `a` sorts before, with or after `b`; texts that differ

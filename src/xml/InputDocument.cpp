@@ -14,7 +14,12 @@ pugi::xml_node LastCurrentSchedule(pugi::xml_node documentElement) {
 
 pugi::xml_node FindScheduleDept(pugi::xml_node schedule, std::string_view deptId,
                                 MissingDeptId missing) {
-  for (const pugi::xpath_node& dept : SelectNodes(schedule, ScheduleDeptsPath)) {
+  return FindScheduleDept(SelectNodes(schedule, ScheduleDeptsPath), deptId, missing);
+}
+
+pugi::xml_node FindScheduleDept(const pugi::xpath_node_set& departments, std::string_view deptId,
+                                MissingDeptId missing) {
+  for (const pugi::xpath_node& dept : departments) {
     const std::string id = missing == MissingDeptId::Raises
                                ? RequiredNodeText(dept.node(), "departmentid")
                                : SelectNodeText(dept.node(), "departmentid");

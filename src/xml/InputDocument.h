@@ -25,8 +25,16 @@ pugi::xml_node LastCurrentSchedule(pugi::xml_node documentElement);
 // Below a schedule.
 inline constexpr std::string_view ScheduleDeptsPath = "scheduledepts/scheduledept";
 inline constexpr std::string_view ScheduleEmployeesPath = "scheduleemployees/scdemployee";
+inline constexpr std::string_view ScheduleMembershipsPath =
+    "scheduleemployees/scdemployee/employeeshifts/empdept";
+inline constexpr std::string_view ScheduleQualifiedStationsPath =
+    "scheduleemployees/scdemployee/employeeshifts/empdept/deptstation";
+inline constexpr std::string_view ScheduleAvailabilityPath =
+    "scheduleemployees/scdemployee/employeeshifts/empdept/deptavail";
 inline constexpr std::string_view ScheduleShiftsPath =
     "scheduleemployees/scdemployee/employeeshifts/empdept/shift";
+inline constexpr std::string_view ScheduleSegmentsPath =
+    "scheduleemployees/scdemployee/employeeshifts/empdept/shift/segment";
 inline constexpr std::string_view ScheduleTeamsPath = "scheduleteams/team";
 inline constexpr std::string_view ScheduleLaborClassesPath = "schedulelaborclasses/laborclass";
 
@@ -47,4 +55,7 @@ enum class MissingDeptId {
 // The first scheduledepts/scheduledept of `schedule`, in document order, whose
 // departmentid matches `deptId` by SameTextOrNumber; a null node when there is none.
 pugi::xml_node FindScheduleDept(pugi::xml_node schedule, std::string_view deptId,
+                                MissingDeptId missing = MissingDeptId::ReadsEmpty);
+// The same search among `departments`, the scheduledept elements already selected.
+pugi::xml_node FindScheduleDept(const pugi::xpath_node_set& departments, std::string_view deptId,
                                 MissingDeptId missing = MissingDeptId::ReadsEmpty);

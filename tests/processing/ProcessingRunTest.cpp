@@ -285,11 +285,11 @@ TEST_F(ProcessingRunTest, WithoutAFirstDestinationNoInterfaceFileIsWritten) {
 TEST_F(ProcessingRunTest, WriterNotAvailableCountsAsFailed) {
   WriteBytes(FDir.File("12.xml"), DataFile("12"));
   SiteSettings site = Site("12", "12.xml", "out");
-  site.ScheduleOutCheck = site.ShiftsCheck = true;
-  const RunResult result = Run({site}, TestWriters());
+  site.ScdHrsCheck = site.ShiftsCheck = true;
+  const RunResult result = Run({site}, TestWritersWith(&SiteSettings::ScdHrsCheck, nullptr));
   EXPECT_EQ(result.StatusText, "Processing. 12: Error(s). Done.");
   EXPECT_NE(
-      std::find(FLog.begin(), FLog.end(), "Writing Schedule.Out is not available in this version"),
+      std::find(FLog.begin(), FLog.end(), "Writing SCDHRS-C.TMP is not available in this version"),
       FLog.end());
   EXPECT_TRUE(FileExists(FDir.File("out/Shifts.Txt")));  // the other writers still run
 }
