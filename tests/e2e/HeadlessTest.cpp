@@ -131,6 +131,68 @@ class E2ECase {
   fs::path FFixture;
 };
 
+// The bundled example site in a fresh directory, its settings store in place as the
+// README shows it.
+class ExampleSite {
+ public:
+  ExampleSite() {
+    fs::copy(FALDINE_EXAMPLES_DIR, FDir.Path(), fs::copy_options::recursive);
+    fs::create_directories(FDir.Path() / "config" / "Vantrel");
+    fs::copy_file(FDir.Path() / "faldine.conf",
+                  FDir.Path() / "config" / "Vantrel" / "faldine.conf");
+  }
+  ProgramRun Run(const std::string& locale) const {
+    return RunProgram(FDir.Path(), {"/nogui"}, {{"LC_ALL", locale}});
+  }
+  std::map<std::string, std::string> Files() const { return FilesBelow(FDir.Path()); }
+
+ private:
+  TempDir FDir;
+};
+
+// Every golden file below `golden` was written with the same bytes.
+void ExpectGoldenFiles(const std::map<std::string, std::string>& written, const fs::path& golden) {
+  for (const auto& [path, content] : FilesBelow(golden)) {
+    const auto found = written.find(path);
+    if (found == written.end()) {
+      ADD_FAILURE() << "not written: " << path;
+    } else {
+      EXPECT_EQ(found->second, content) << path;
+    }
+  }
+}
+
+TEST(Headless, ExampleSiteWritesItsScheduleFiles) {
+  const ExampleSite site;
+  const ProgramRun result = site.Run("C");
+  EXPECT_EQ(result.Err, "");
+  const auto written = site.Files();
+  ExpectGoldenFiles(written, TestDataFile("e2e/example-site/expected"));
+  // The second site's data file holds no previous week.
+  EXPECT_EQ(written.count("out/14/Schedule.Prv"), 0u);
+}
+
+// Under a locale with a decimal comma only the decimals of the employee lines change:
+// every other file, and every other line, is the same as under "C".
+TEST(Headless, DecimalCommaLocaleChangesOnlyTheRegionalFields) {
+  const ExampleSite pointSite;
+  pointSite.Run("C");
+  const ExampleSite commaSite;
+  const ProgramRun result = commaSite.Run("de_DE.UTF-8");
+  EXPECT_EQ(result.Err, "");
+  const fs::path golden = TestDataFile("e2e/example-site/decimal-comma");
+  const auto written = commaSite.Files();
+  ExpectGoldenFiles(written, golden);
+  const auto goldenFiles = FilesBelow(golden);
+  const auto underC = pointSite.Files();
+  EXPECT_EQ(written.size(), underC.size());
+  for (const auto& [path, content] : underC) {
+    if (goldenFiles.count(path) != 0) continue;
+    const auto found = written.find(path);
+    EXPECT_TRUE(found != written.end() && found->second == content) << path;
+  }
+}
+
 TEST(Headless, SettingsStoreSitesWriteTheirShiftLists) {
   // The store was written by hand, with the site list unquoted: Sites=12,14.
   const E2ECase run("settings-store");
@@ -159,13 +221,6 @@ TEST(Headless, RefusedStoreValueIsReportedAndTicksNothing) {
             "stays off. Write true or false.\n");
   EXPECT_EQ(ReadBytes(run.Path() / "out" / "14" / "Shifts.Txt"), "the user's own file\r\n");
   EXPECT_NE(result.Out.find("14: No output option specified."), std::string::npos) << result.Out;
-}
-
-TEST(Headless, DecimalCommaLocaleChangesNoFieldOfTheseFiles) {
-  const E2ECase run("settings-store");
-  const ProgramRun result = run.Run({"/nogui"}, {{"LC_ALL", "de_DE.UTF-8"}});
-  EXPECT_EQ(result.ExitStatus, 0) << result.Err;
-  run.ExpectGolden(result);
 }
 
 TEST(Headless, ConfigurationFileSitesAndTheirFailures) {

@@ -462,3 +462,30 @@ TEST_F(ProcessingRunTest, EveryLogLineReachesTheLineSink) {
 }
 
 }  // namespace
+
+TEST_F(ProcessingRunTest, OnlyTheCurrentWeeksScheduleFileCountsForTheSite) {
+  const auto schedule = [](const std::string& weekType) {
+    return "<schedule weektype=\"" + weekType +
+           "\"><startdatetime>2024-03-04T04:00</startdatetime><scheduledepts><scheduledept>"
+           "<departmentid>12</departmentid></scheduledept></scheduledepts></schedule>";
+  };
+  SiteSettings site = Site("12", "12.xml", "out");
+  site.ScheduleOutCheck = true;
+
+  // No previous week: no "Schedule.Prv", and the site is still OK.
+  WriteBytes(FDir.File("12.xml"), "<qorxmlexport>" + schedule("current") + "</qorxmlexport>");
+  EXPECT_EQ(Run({site}, TestWriters()).StatusText, "Processing. 12: OK. Done.");
+  EXPECT_EQ(DirectoryEntries(FDir.Path() / "out"), std::vector<std::string>{"Schedule.Out"});
+
+  // No current week: the previous week's file is written, the site has failed.
+  WriteBytes(FDir.File("12.xml"), "<qorxmlexport>" + schedule("previous") + "</qorxmlexport>");
+  EXPECT_EQ(Run({site}, TestWriters()).StatusText, "Processing. 12: Error(s). Done.");
+  EXPECT_EQ(DirectoryEntries(FDir.Path() / "out"), std::vector<std::string>{"Schedule.Prv"});
+
+  // "Schedule.Out" that cannot be completed at its close fails the site.
+  WriteBytes(FDir.File("12.xml"),
+             "<qorxmlexport>" + schedule("current") + schedule("previous") + "</qorxmlexport>");
+  const FailingWrites diskFull;
+  EXPECT_EQ(Run({site}, TestWriters()).StatusText, "Processing. 12: Error(s). Done.");
+  EXPECT_EQ(std::count(FLog.begin(), FLog.end(), "Internal error - file close."), 2);
+}
