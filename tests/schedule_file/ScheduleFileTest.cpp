@@ -235,4 +235,18 @@ TEST_F(ScheduleFileTest, AFailedWriteIsNeverReportedAsSuccess) {
             }));
 }
 
+TEST(ScheduleSectionTest, CommentBlockLinesAndARemarkOnOneOfThem) {
+  const TempDir dir;
+  AnsiTextFile file;
+  ASSERT_TRUE(file.Open(dir.File("out"), AnsiTextFile::OpenMode::CreateOrTruncate));
+  ScheduleFileStream out(file);
+  constexpr std::string_view block[] = {"", "[Title]", "; first", "; second", ""};
+  WriteCommentBlock(out, block);
+  WriteCommentBlock(out, block, CommentRemark{3, " Remark \"2\"."});
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(ReadBytes(dir.File("out")),
+            "\r\n[Title]\r\n; first\r\n; second\r\n\r\n"
+            "\r\n[Title]\r\n; first\r\n; second Remark \"2\".\r\n\r\n");
+}
+
 }  // namespace
