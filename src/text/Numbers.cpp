@@ -254,7 +254,12 @@ std::int32_t StrToInt(std::string_view text) {
 std::optional<Decimal> ParseDecimal(std::string_view text) {
   const std::optional<DecimalText> parts = SplitDecimalText(text);
   if (!parts) return std::nullopt;
-  return ToDecimal(*parts, kMaxDecimals);
+  // A value whose units do not fit with 18 decimals keeps as many as fit
+  // ("10.000000000000000000" is ten).
+  for (int decimals = kMaxDecimals; decimals >= 0; --decimals) {
+    if (const std::optional<Decimal> value = ToDecimal(*parts, decimals)) return value;
+  }
+  return std::nullopt;
 }
 
 Decimal StrToDecimal(std::string_view text) {

@@ -59,9 +59,9 @@ struct Decimal {
 
 // An optionally signed decimal number with '.' as decimal point and digits on at
 // least one side of it ("8.25", "-0.5", ".5", "12.", "7"); no blanks, no thousands
-// separators, no exponent. The value keeps the text's decimals; digits beyond 18
-// decimals are rounded half to even. Empty when the text is no such number or its
-// value is too large to hold.
+// separators, no exponent. The value keeps the text's decimals, at most 18 and no more
+// than its units can hold next to its integer digits; digits beyond are rounded half to
+// even. Empty when the text is no such number or its integer part is too large to hold.
 std::optional<Decimal> ParseDecimal(std::string_view text);
 
 // ParseDecimal, raising EConvertError when the text is no decimal number.

@@ -110,7 +110,7 @@ TEST(ParseDecimalTest, RejectsOtherFormsAndValuesTooLargeToHold) {
       "nan",
       "9223372036854775808",
       "-9223372036854775809",
-      "10.000000000000000000",  // ten with 18 decimals needs 10^19 units
+      "9223372036854775807.5",  // rounds up to 2^63
   };
   for (const char* text : rejected) {
     EXPECT_EQ(ParseDecimal(text), std::nullopt) << '"' << text << '"';
@@ -131,9 +131,18 @@ TEST(ParseDecimalTest, RoundsDecimalsBeyond18HalfToEven) {
       {"-9.2233720368547758075", {kInt64Min, 18}},  // rounds up onto the smallest value
   };
   for (const DecimalCase& c : cases) EXPECT_EQ(ParseDecimal(c.Text), c.Value) << c.Text;
+}
 
-  // Rounding up past the largest value overflows.
-  EXPECT_EQ(ParseDecimal("9.2233720368547758075"), std::nullopt);
+TEST(ParseDecimalTest, KeepsAsManyDecimalsAsTheValueLeavesRoomFor) {
+  const DecimalCase cases[] = {
+      // Ten with 18 decimals would need 10^19 units.
+      {"10.000000000000000000", {1'000'000'000'000'000'000, 17}},
+      {"37.500000000000000000", {3'750'000'000'000'000'000, 17}},
+      // Rounding up past the largest value with 18 decimals: one decimal fewer.
+      {"9.2233720368547758075", {922'337'203'685'477'581, 17}},
+      {"9223372036854775806.5", {kInt64Max - 1, 0}},  // no decimal left; half to even
+  };
+  for (const DecimalCase& c : cases) EXPECT_EQ(ParseDecimal(c.Text), c.Value) << c.Text;
 }
 
 // --- Currency
