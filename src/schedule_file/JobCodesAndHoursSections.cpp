@@ -85,8 +85,8 @@ char TakeJobCharacter(std::string_view id, bool (&taken)[26]) {
   if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
   const int start = first >= 'A' && first <= 'Z' ? first - 'A' : 0;
   int letter = start;
+  // With all 26 taken, the 26 steps end where they began.
   for (int step = 0; step < 26 && taken[letter]; ++step) letter = (letter + 1) % 26;
-  if (taken[letter]) letter = start;
   taken[letter] = true;
   return static_cast<char>('A' + letter);
 }

@@ -10,16 +10,22 @@ namespace {
 
 constexpr std::int64_t kMsPerQuarterHour = 15 * DateTime::MsPerMinute;
 
+bool FitsInt32(std::int64_t value) {
+  return value >= std::numeric_limits<std::int32_t>::min() &&
+         value <= std::numeric_limits<std::int32_t>::max();
+}
+
 }  // namespace
 
 std::int32_t DateTimeToQH(DateTime dateTime) {
+  const std::int64_t ms = dateTime.Milliseconds();
+  // Whole quarter hours first, so that the scaled value below cannot overflow for any
+  // date-time; a count beyond 32 bits cannot come back within them by rounding.
+  if (!FitsInt32(ms / kMsPerQuarterHour)) throw EConvertError("Range check error");
   // ms / kMsPerQuarterHour + 1/192, as one fraction over 192 * kMsPerQuarterHour.
   const std::int64_t quarterHours =
-      RoundHalfEven(192 * dateTime.Milliseconds() + kMsPerQuarterHour, 192 * kMsPerQuarterHour);
-  if (quarterHours < std::numeric_limits<std::int32_t>::min() ||
-      quarterHours > std::numeric_limits<std::int32_t>::max()) {
-    throw EConvertError("Range check error");
-  }
+      RoundHalfEven(192 * ms + kMsPerQuarterHour, 192 * kMsPerQuarterHour);
+  if (!FitsInt32(quarterHours)) throw EConvertError("Range check error");
   return static_cast<std::int32_t>(quarterHours);
 }
 

@@ -1,0 +1,44 @@
+#include "SectionTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include "TestFiles.h"
+#include "files/AnsiTextFile.h"
+#include "xml/XmlNodeText.h"
+
+std::string RunSection(ScheduleSectionFunction section, std::string_view scheduleXml,
+                       const SectionRunSettings& settings) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(scheduleXml.data(), scheduleXml.size());
+  EXPECT_TRUE(parsed) << parsed.description();
+  const pugi::xml_node schedule = document.document_element();
+
+  TempDir dir;
+  const std::string path = dir.File("Schedule.Out");
+  AnsiTextFile file;
+  EXPECT_TRUE(file.Open(path, AnsiTextFile::OpenMode::CreateOrTruncate));
+  ScheduleFileStream out(file);
+  FormatSettings exportSettings;
+  InitExportFormatSettings(exportSettings, settings.Regional);
+  const ScheduleSectionContext context{
+      schedule,
+      SelectSingleNode(schedule, "scheduledepts/scheduledept").node(),
+      out,
+      settings.Start,
+      exportSettings,
+      settings.Regional};
+  section(context);
+  EXPECT_TRUE(file.Close());
+  return ReadBytes(path);
+}
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (const std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}

@@ -1,0 +1,30 @@
+// Runs one section of the schedule file on a small document and gives back what it wrote.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "schedule_file/ScheduleSection.h"
+#include "text/DateTime.h"
+#include "text/Numbers.h"
+
+using ScheduleSectionFunction = void (*)(const ScheduleSectionContext& context);
+
+// What the writer would hand the section besides the document.
+struct SectionRunSettings {
+  // The schedule's start: a Wednesday, 04:00.
+  DateTime Start = DateTime::FromDate(2024, 3, 6)->AddMinutes(4 * 60);
+  // The user's settings; the export settings are made from them as the writer makes them.
+  FormatSettings Regional;
+};
+
+// Parses `scheduleXml` (a <schedule> element), takes its first
+// scheduledepts/scheduledept as the department, runs `section` into a new file and
+// returns the file's bytes (Windows-1252, CR LF line ends). Fails the current test when
+// the fixture is no well-formed XML or the file cannot be written.
+std::string RunSection(ScheduleSectionFunction section, std::string_view scheduleXml,
+                       const SectionRunSettings& settings = {});
+
+// The lines, each ended by CR LF, as the file holds them.
+std::string Lines(std::initializer_list<std::string_view> lines);
