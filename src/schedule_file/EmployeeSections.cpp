@@ -1,6 +1,7 @@
 #include "schedule_file/EmployeeSections.h"
 
 #include <optional>
+#include <vector>
 
 #include "text/FieldLine.h"
 #include "text/TextUtils.h"
@@ -99,25 +100,53 @@ std::string DepartmentIdOf(const ScheduleSectionContext& context) {
   return SelectNodeText(context.Department, "departmentid");
 }
 
-// Writes the section's comment block and a line for every element `path` selects below
-// the schedule, made by `lineOf` from the element and the member its membership
-// (reached by `membershipOf`) makes.
-template <typename MembershipOf, typename LineOf>
-void WriteMemberSection(const ScheduleSectionContext& context, CommentBlock comments,
-                        std::string_view path, MembershipOf membershipOf, LineOf lineOf) {
-  WriteCommentBlock(context.Out, comments);
+// The members of the file's department, in document order. A membership whose
+// empindex is no integer is left out, as every line of it would be.
+std::vector<DepartmentMember> DepartmentMembers(const ScheduleSectionContext& context) {
   const std::string departmentId = DepartmentIdOf(context);
-  WriteEntryLines(context.Out, SelectNodes(context.Schedule, path),
-                  [&](pugi::xml_node element) -> std::optional<std::string> {
-                    const std::optional<DepartmentMember> member =
-                        MemberOf(membershipOf(element), departmentId);
-                    if (!member) return std::nullopt;
-                    return lineOf(element, *member);
-                  });
+  std::vector<DepartmentMember> members;
+  for (const pugi::xpath_node& membership :
+       SelectNodes(context.Schedule, ScheduleMembershipsPath)) {
+    try {
+      if (auto member = MemberOf(membership.node(), departmentId)) members.push_back(*member);
+    } catch (...) {
+      // An empindex that is no integer: the membership gives no line.
+    }
+  }
+  return members;
 }
 
-pugi::xml_node ParentMembership(pugi::xml_node element) { return element.parent(); }
-pugi::xml_node SegmentMembership(pugi::xml_node segment) { return segment.parent().parent(); }
+// The part of a path below the schedule that lies below a membership; a path that does
+// not pass through the memberships does not compile.
+consteval std::string_view BelowMembership(std::string_view schedulePath) {
+  const std::string_view memberships = ScheduleMembershipsPath;
+  if (!schedulePath.starts_with(memberships) || schedulePath.size() <= memberships.size() + 1 ||
+      schedulePath[memberships.size()] != '/') {
+    throw "the path does not lead through the memberships";
+  }
+  return schedulePath.substr(memberships.size() + 1);
+}
+
+// What each section walks below a membership; the membership itself gives the one line
+// of [Employees].
+constexpr std::string_view kMembershipItself = ".";
+constexpr std::string_view kMembershipStations = BelowMembership(ScheduleQualifiedStationsPath);
+constexpr std::string_view kMembershipAvailability = BelowMembership(ScheduleAvailabilityPath);
+constexpr std::string_view kMembershipSegments = BelowMembership(ScheduleSegmentsPath);
+
+// Writes the section's comment block and, member after member, a line for every
+// element `path` selects below the membership, made by `lineOf` from the element and
+// the member. Only the department's own memberships are walked: in a document of many
+// departments the others' elements are never visited.
+template <typename LineOf>
+void WriteMemberSection(const ScheduleSectionContext& context, CommentBlock comments,
+                        std::string_view path, LineOf lineOf) {
+  WriteCommentBlock(context.Out, comments);
+  for (const DepartmentMember& member : DepartmentMembers(context)) {
+    WriteEntryLines(context.Out, SelectNodes(member.Membership, path),
+                    [&](pugi::xml_node element) { return lineOf(element, member); });
+  }
+}
 
 // The schedule's team and labour class names.
 struct ScheduleNameLists {
@@ -225,25 +254,20 @@ void WriteEmployeesSection(const ScheduleSectionContext& context) {
   ScheduleNameLists names;
   LoadNameList(SelectNodes(context.Schedule, ScheduleTeamsPath), names.Teams);
   LoadNameList(SelectNodes(context.Schedule, ScheduleLaborClassesPath), names.LabourClasses);
-  WriteMemberSection(
-      context, kEmployeesComments, ScheduleMembershipsPath,
-      [](pugi::xml_node membership) { return membership; },
-      [&](pugi::xml_node, const DepartmentMember& member) {
-        return EmployeeLine(member, names, context.RegionalSettings);
-      });
+  WriteMemberSection(context, kEmployeesComments, kMembershipItself,
+                     [&](pugi::xml_node, const DepartmentMember& member) {
+                       return EmployeeLine(member, names, context.RegionalSettings);
+                     });
 }
 
 void WriteEmployeeQualificationsSection(const ScheduleSectionContext& context) {
-  WriteMemberSection(context, kQualificationsComments, ScheduleQualifiedStationsPath,
-                     ParentMembership, QualificationLine);
+  WriteMemberSection(context, kQualificationsComments, kMembershipStations, QualificationLine);
 }
 
 void WriteEmployeeAvailabilitySection(const ScheduleSectionContext& context) {
-  WriteMemberSection(context, kAvailabilityComments, ScheduleAvailabilityPath, ParentMembership,
-                     AvailabilityLine);
+  WriteMemberSection(context, kAvailabilityComments, kMembershipAvailability, AvailabilityLine);
 }
 
 void WriteEmployeeAssignmentsSection(const ScheduleSectionContext& context) {
-  WriteMemberSection(context, kAssignmentsComments, ScheduleSegmentsPath, SegmentMembership,
-                     AssignmentLine);
+  WriteMemberSection(context, kAssignmentsComments, kMembershipSegments, AssignmentLine);
 }
