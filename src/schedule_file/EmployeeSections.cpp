@@ -116,28 +116,10 @@ std::vector<DepartmentMember> DepartmentMembers(const ScheduleSectionContext& co
   return members;
 }
 
-// The part of a path below the schedule that lies below a membership; a path that does
-// not pass through the memberships does not compile.
-consteval std::string_view BelowMembership(std::string_view schedulePath) {
-  const std::string_view memberships = ScheduleMembershipsPath;
-  if (!schedulePath.starts_with(memberships) || schedulePath.size() <= memberships.size() + 1 ||
-      schedulePath[memberships.size()] != '/') {
-    throw "the path does not lead through the memberships";
-  }
-  return schedulePath.substr(memberships.size() + 1);
-}
-
-// What each section walks below a membership; the membership itself gives the one line
-// of [Employees].
-constexpr std::string_view kMembershipItself = ".";
-constexpr std::string_view kMembershipStations = BelowMembership(ScheduleQualifiedStationsPath);
-constexpr std::string_view kMembershipAvailability = BelowMembership(ScheduleAvailabilityPath);
-constexpr std::string_view kMembershipSegments = BelowMembership(ScheduleSegmentsPath);
-
 // Writes the section's comment block and, member after member, a line for every
 // element `path` selects below the membership, made by `lineOf` from the element and
 // the member. Only the department's own memberships are walked: in a document of many
-// departments the others' elements are never visited.
+// departments the others' elements are never visited. The lines come in document order.
 template <typename LineOf>
 void WriteMemberSection(const ScheduleSectionContext& context, CommentBlock comments,
                         std::string_view path, LineOf lineOf) {
@@ -254,20 +236,20 @@ void WriteEmployeesSection(const ScheduleSectionContext& context) {
   ScheduleNameLists names;
   LoadNameList(SelectNodes(context.Schedule, ScheduleTeamsPath), names.Teams);
   LoadNameList(SelectNodes(context.Schedule, ScheduleLaborClassesPath), names.LabourClasses);
-  WriteMemberSection(context, kEmployeesComments, kMembershipItself,
-                     [&](pugi::xml_node, const DepartmentMember& member) {
-                       return EmployeeLine(member, names, context.RegionalSettings);
-                     });
+  WriteCommentBlock(context.Out, kEmployeesComments);
+  for (const DepartmentMember& member : DepartmentMembers(context)) {
+    context.Out.WriteLine(EmployeeLine(member, names, context.RegionalSettings));
+  }
 }
 
 void WriteEmployeeQualificationsSection(const ScheduleSectionContext& context) {
-  WriteMemberSection(context, kQualificationsComments, kMembershipStations, QualificationLine);
+  WriteMemberSection(context, kQualificationsComments, MembershipStationsPath, QualificationLine);
 }
 
 void WriteEmployeeAvailabilitySection(const ScheduleSectionContext& context) {
-  WriteMemberSection(context, kAvailabilityComments, kMembershipAvailability, AvailabilityLine);
+  WriteMemberSection(context, kAvailabilityComments, MembershipAvailabilityPath, AvailabilityLine);
 }
 
 void WriteEmployeeAssignmentsSection(const ScheduleSectionContext& context) {
-  WriteMemberSection(context, kAssignmentsComments, kMembershipSegments, AssignmentLine);
+  WriteMemberSection(context, kAssignmentsComments, MembershipSegmentsPath, AssignmentLine);
 }

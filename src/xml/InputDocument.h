@@ -27,14 +27,8 @@ inline constexpr std::string_view ScheduleDeptsPath = "scheduledepts/scheduledep
 inline constexpr std::string_view ScheduleEmployeesPath = "scheduleemployees/scdemployee";
 inline constexpr std::string_view ScheduleMembershipsPath =
     "scheduleemployees/scdemployee/employeeshifts/empdept";
-inline constexpr std::string_view ScheduleQualifiedStationsPath =
-    "scheduleemployees/scdemployee/employeeshifts/empdept/deptstation";
-inline constexpr std::string_view ScheduleAvailabilityPath =
-    "scheduleemployees/scdemployee/employeeshifts/empdept/deptavail";
 inline constexpr std::string_view ScheduleShiftsPath =
     "scheduleemployees/scdemployee/employeeshifts/empdept/shift";
-inline constexpr std::string_view ScheduleSegmentsPath =
-    "scheduleemployees/scdemployee/employeeshifts/empdept/shift/segment";
 inline constexpr std::string_view ScheduleTeamsPath = "scheduleteams/team";
 inline constexpr std::string_view ScheduleLaborClassesPath = "schedulelaborclasses/laborclass";
 
@@ -45,6 +39,11 @@ inline constexpr std::string_view DeptProjectionHoursPath = "deptprojection/scdp
 
 // Below a scdemployee.
 inline constexpr std::string_view EmployeeDeptsPath = "employeeshifts/empdept";
+
+// Below an empdept (a membership).
+inline constexpr std::string_view MembershipStationsPath = "deptstation";
+inline constexpr std::string_view MembershipAvailabilityPath = "deptavail";
+inline constexpr std::string_view MembershipSegmentsPath = "shift/segment";
 
 // What a department without a departmentid means to the search.
 enum class MissingDeptId {
