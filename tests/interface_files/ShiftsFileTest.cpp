@@ -8,7 +8,7 @@
 namespace {
 
 // A shift of an employee's department membership, as the document holds it.
-struct ShiftSpec {
+struct ShiftEntry {
   std::string DeptIdElement = "<deptid>12</deptid>";
   std::string Start = "2024-03-04T09:30:00";
   std::string Finish = "2024-03-04T17:45:00";
@@ -17,19 +17,19 @@ struct ShiftSpec {
   std::string BadgeElement = "<badge>77</badge>";
 };
 
-std::string EmployeeXml(const ShiftSpec& spec) {
-  return "<scdemployee><schedulename>" + spec.ScheduleName + "</schedulename>" +
-         spec.EmployeeIdElement + "<employeeshifts><empdept>" + spec.DeptIdElement +
-         spec.BadgeElement + "<shift><startdt>" + spec.Start + "</startdt><finishdt>" +
-         spec.Finish +
+std::string EmployeeXml(const ShiftEntry& entry) {
+  return "<scdemployee><schedulename>" + entry.ScheduleName + "</schedulename>" +
+         entry.EmployeeIdElement + "<employeeshifts><empdept>" + entry.DeptIdElement +
+         entry.BadgeElement + "<shift><startdt>" + entry.Start + "</startdt><finishdt>" +
+         entry.Finish +
          "</finishdt><length>8.25</length><paidbreaks>0</paidbreaks>"
          "<unpaidbreaks>30</unpaidbreaks><primarystation>3</primarystation></shift>"
          "</empdept></employeeshifts></scdemployee>";
 }
 
-std::string ScheduleXml(const std::vector<ShiftSpec>& shifts, const char* weekType = "current") {
+std::string ScheduleXml(const std::vector<ShiftEntry>& shifts, const char* weekType = "current") {
   std::string employees;
-  for (const ShiftSpec& shift : shifts) employees += EmployeeXml(shift);
+  for (const ShiftEntry& shift : shifts) employees += EmployeeXml(shift);
   return std::string("<schedule weektype=\"") + weekType + "\"><scheduleemployees>" + employees +
          "</scheduleemployees></schedule>";
 }
@@ -54,7 +54,7 @@ class ShiftsFileTest : public ::testing::Test {
 };
 
 TEST_F(ShiftsFileTest, WritesOneLinePerShiftOfTheDepartment) {
-  EXPECT_TRUE(Write(ScheduleXml({ShiftSpec{}})));
+  EXPECT_TRUE(Write(ScheduleXml({ShiftEntry{}})));
   EXPECT_EQ(Output(),
             "\"Name1\",\"1234\",\"77\",2024,3,4,930,2024,3,4,1745,8.25,\"12\",\"3\",0,30\r\n");
   const std::vector<std::string> expectedLog = {
@@ -64,7 +64,7 @@ TEST_F(ShiftsFileTest, WritesOneLinePerShiftOfTheDepartment) {
 }
 
 TEST_F(ShiftsFileTest, ProcessingInstructionsAreNoElements) {
-  std::string schedule = ScheduleXml({ShiftSpec{}});
+  std::string schedule = ScheduleXml({ShiftEntry{}});
   schedule.replace(schedule.find("<length>"), 0, "<?length x?>");
   EXPECT_TRUE(Write(schedule));
   EXPECT_EQ(Output(),
@@ -72,14 +72,14 @@ TEST_F(ShiftsFileTest, ProcessingInstructionsAreNoElements) {
 }
 
 TEST_F(ShiftsFileTest, FieldsFollowTheDocument) {
-  ShiftSpec midnight;
+  ShiftEntry midnight;
   midnight.Start = "2024-03-04T22:15";
   midnight.Finish = "2024-03-05T06:00";
-  ShiftSpec atMidnight;
+  ShiftEntry atMidnight;
   atMidnight.Start = "2024-03-04T00:00:00";
   atMidnight.EmployeeIdElement = "";
   atMidnight.BadgeElement = "<badge/>";
-  ShiftSpec quoted;
+  ShiftEntry quoted;
   quoted.ScheduleName = "Jo \"JJ\", Caf\xC3\xA9";
   EXPECT_TRUE(Write(ScheduleXml({midnight, atMidnight, quoted})));
   EXPECT_EQ(Output(),
@@ -90,9 +90,9 @@ TEST_F(ShiftsFileTest, FieldsFollowTheDocument) {
 }
 
 TEST_F(ShiftsFileTest, MatchesDepartmentsAsTextOrNumberAndWritesTheGivenIdentifier) {
-  ShiftSpec leadingZeros;
+  ShiftEntry leadingZeros;
   leadingZeros.DeptIdElement = "<deptid>007</deptid>";
-  ShiftSpec letters;
+  ShiftEntry letters;
   letters.DeptIdElement = "<deptid>ABC</deptid>";
   EXPECT_TRUE(Write(ScheduleXml({leadingZeros, letters}), "7"));
   EXPECT_EQ(Output(),
@@ -102,11 +102,11 @@ TEST_F(ShiftsFileTest, MatchesDepartmentsAsTextOrNumberAndWritesTheGivenIdentifi
 }
 
 TEST_F(ShiftsFileTest, OnlyTheLastCurrentScheduleCounts) {
-  ShiftSpec first;
+  ShiftEntry first;
   first.ScheduleName = "First";
-  ShiftSpec last;
+  ShiftEntry last;
   last.ScheduleName = "Last";
-  ShiftSpec previous;
+  ShiftEntry previous;
   previous.ScheduleName = "Previous";
   EXPECT_TRUE(
       Write(ScheduleXml({first}) + ScheduleXml({previous}, "previous") + ScheduleXml({last})));
@@ -115,10 +115,10 @@ TEST_F(ShiftsFileTest, OnlyTheLastCurrentScheduleCounts) {
 }
 
 TEST_F(ShiftsFileTest, AFailingShiftCountsOneErrorAndTheOthersAreWritten) {
-  ShiftSpec good;
-  ShiftSpec blankSeparator;
+  ShiftEntry good;
+  ShiftEntry blankSeparator;
   blankSeparator.Finish = "2024-03-04 17:45";
-  ShiftSpec noDeptId;  // fails whatever department it belongs to
+  ShiftEntry noDeptId;  // fails whatever department it belongs to
   noDeptId.DeptIdElement = "";
   EXPECT_FALSE(Write(ScheduleXml({blankSeparator, good, noDeptId})));
   EXPECT_EQ(Output(),
@@ -127,14 +127,14 @@ TEST_F(ShiftsFileTest, AFailingShiftCountsOneErrorAndTheOthersAreWritten) {
 }
 
 TEST_F(ShiftsFileTest, NoCurrentScheduleWritesNothing) {
-  EXPECT_TRUE(Write(ScheduleXml({ShiftSpec{}}, "previous")));
+  EXPECT_TRUE(Write(ScheduleXml({ShiftEntry{}}, "previous")));
   EXPECT_EQ(Output(), "");
   EXPECT_EQ(FLog.back(), "Nothing to do");
 }
 
 TEST_F(ShiftsFileTest, AppendsToAnExistingFile) {
-  EXPECT_TRUE(Write(ScheduleXml({ShiftSpec{}})));
-  EXPECT_TRUE(Write(ScheduleXml({ShiftSpec{}})));
+  EXPECT_TRUE(Write(ScheduleXml({ShiftEntry{}})));
+  EXPECT_TRUE(Write(ScheduleXml({ShiftEntry{}})));
   const std::string line =
       "\"Name1\",\"1234\",\"77\",2024,3,4,930,2024,3,4,1745,8.25,\"12\",\"3\",0,30\r\n";
   EXPECT_EQ(Output(), line + line);
@@ -152,7 +152,7 @@ TEST_F(ShiftsFileTest, FileThatCannotBeCreatedIsReported) {
 
 TEST_F(ShiftsFileTest, AFileThatCannotBeCompletedRaises) {
   WriteBytes(FDir.File("data.xml"),
-             "<qorxmlexport>" + ScheduleXml({ShiftSpec{}}) + "</qorxmlexport>");
+             "<qorxmlexport>" + ScheduleXml({ShiftEntry{}}) + "</qorxmlexport>");
   ASSERT_TRUE(FDocument.Load(FDir.File("data.xml")));
   FailingWrites failing;
   EXPECT_THROW(WriteShiftsFile("12", FLogger, FDir.Path().string(), FDocument), EInOutError);
