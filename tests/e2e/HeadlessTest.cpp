@@ -96,6 +96,18 @@ std::map<std::string, std::string> FilesBelow(const fs::path& root) {
   return files;
 }
 
+// Every golden file below `golden` was written with the same bytes.
+void ExpectGoldenFiles(const std::map<std::string, std::string>& written, const fs::path& golden) {
+  for (const auto& [path, content] : FilesBelow(golden)) {
+    const auto found = written.find(path);
+    if (found == written.end()) {
+      ADD_FAILURE() << "not written: " << path;
+    } else {
+      EXPECT_EQ(found->second, content) << path;
+    }
+  }
+}
+
 // A copy of the fixture case's input folder to run the program in.
 class E2ECase {
  public:
@@ -112,15 +124,8 @@ class E2ECase {
   void ExpectGolden(const ProgramRun& run) const {
     EXPECT_EQ(run.Out, ReadBytes(FFixture / "stdout.txt"));
     const auto actual = FilesBelow(FDir.Path());
+    ExpectGoldenFiles(actual, FFixture / "expected");
     const auto expected = FilesBelow(FFixture / "expected");
-    for (const auto& [path, content] : expected) {
-      const auto found = actual.find(path);
-      if (found == actual.end()) {
-        ADD_FAILURE() << "not written: " << path;
-      } else {
-        EXPECT_EQ(found->second, content) << path;
-      }
-    }
     for (const auto& [path, content] : actual) {
       EXPECT_TRUE(expected.count(path)) << "written but not expected: " << path;
     }
@@ -149,18 +154,6 @@ class ExampleSite {
  private:
   TempDir FDir;
 };
-
-// Every golden file below `golden` was written with the same bytes.
-void ExpectGoldenFiles(const std::map<std::string, std::string>& written, const fs::path& golden) {
-  for (const auto& [path, content] : FilesBelow(golden)) {
-    const auto found = written.find(path);
-    if (found == written.end()) {
-      ADD_FAILURE() << "not written: " << path;
-    } else {
-      EXPECT_EQ(found->second, content) << path;
-    }
-  }
-}
 
 TEST(Headless, ExampleSiteWritesItsScheduleFiles) {
   const ExampleSite site;
