@@ -1,0 +1,2 @@
+// Filled in by the change that adds this writer.
+#pragma once
