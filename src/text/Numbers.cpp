@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <system_error>
 
 #include "text/ConvertError.h"
 
@@ -266,6 +267,22 @@ Decimal StrToDecimal(std::string_view text) {
   const std::optional<Decimal> value = ParseDecimal(text);
   if (!value) throw EConvertError("Invalid decimal value");
   return *value;
+}
+
+std::optional<double> ParseDouble(std::string_view text) {
+  const std::optional<DecimalText> parts = SplitDecimalText(text);
+  if (!parts) return std::nullopt;
+  if (text.front() == '+') text.remove_prefix(1);  // from_chars takes no '+'
+  const char* const end = text.data() + text.size();
+  double value = 0;
+  const auto [parsed, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+  if (error == std::errc::result_out_of_range) {
+    // Only a value below one can be too small; it rounds to zero.
+    if (parts->IntegerDigits.find_first_not_of('0') != std::string_view::npos) return std::nullopt;
+    return parts->Negative ? -0.0 : 0.0;
+  }
+  if (error != std::errc() || parsed != end) return std::nullopt;
+  return value;
 }
 
 std::optional<Decimal> ParseCurrency(std::string_view text) {

@@ -67,6 +67,13 @@ std::optional<Decimal> ParseDecimal(std::string_view text);
 // ParseDecimal, raising EConvertError when the text is no decimal number.
 Decimal StrToDecimal(std::string_view text);
 
+// The texts ParseDecimal accepts (an optional sign, digits with one '.', no blanks,
+// no exponent), read into the nearest binary double, an exact tie going to the even
+// neighbour: for the few values the files sum in double precision. A value too small
+// for a double reads as zero with its sign; empty when the text is no such number or
+// its value is too large for a double.
+std::optional<double> ParseDouble(std::string_view text);
+
 // A currency amount: the text as ParseDecimal reads it, rounded straight to four
 // decimals half to even ("2.50001" gives 2.5000), always with scale 4. Empty when
 // the text is no decimal number or the amount is too large to hold.

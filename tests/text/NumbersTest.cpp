@@ -4,7 +4,10 @@
 
 #include <locale.h>
 #include <clocale>
+#include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "text/ConvertError.h"
 
@@ -90,28 +93,18 @@ TEST(ParseDecimalTest, ReadsDigitsWithOnePointAndAnOptionalSign) {
   }
 }
 
+// Texts that are no decimal number to any reader of decimals.
+constexpr const char* kNoDecimalNumbers[] = {
+    "",    ".",        "+",    "-.",   "+-1", "1,5", "1.2.3", " 1",  "1 ", "1e5",
+    "1E5", "1,000.00", "0.1x", "0x10", "inf", "nan", "++1",   "--1", "+.", "1-",
+};
+
 TEST(ParseDecimalTest, RejectsOtherFormsAndValuesTooLargeToHold) {
-  const char* const rejected[] = {
-      "",
-      ".",
-      "+",
-      "-.",
-      "+-1",
-      "1,5",
-      "1.2.3",
-      " 1",
-      "1 ",
-      "1e5",
-      "1E5",
-      "1,000.00",
-      "0.1x",
-      "0x10",
-      "inf",
-      "nan",
-      "9223372036854775808",
-      "-9223372036854775809",
-      "9223372036854775807.5",  // rounds up to 2^63
-  };
+  std::vector<const char*> rejected(std::begin(kNoDecimalNumbers), std::end(kNoDecimalNumbers));
+  rejected.insert(rejected.end(), {
+                                      "9223372036854775808", "-9223372036854775809",
+                                      "9223372036854775807.5",  // rounds up to 2^63
+                                  });
   for (const char* text : rejected) {
     EXPECT_EQ(ParseDecimal(text), std::nullopt) << '"' << text << '"';
     EXPECT_THROW(StrToDecimal(text), EConvertError) << '"' << text << '"';
@@ -143,6 +136,49 @@ TEST(ParseDecimalTest, KeepsAsManyDecimalsAsTheValueLeavesRoomFor) {
       {"9223372036854775806.5", {kInt64Max - 1, 0}},  // no decimal left; half to even
   };
   for (const DecimalCase& c : cases) EXPECT_EQ(ParseDecimal(c.Text), c.Value) << c.Text;
+}
+
+// --- Doubles read from decimal texts
+
+TEST(ParseDoubleTest, ReadsTheDecimalFormsIntoTheNearestDouble) {
+  const std::string manyNines(400, '9');
+  const std::string belowTheSmallestDouble = "0." + std::string(400, '0') + "1";
+  const std::string smallestDouble = "0." + std::string(323, '0') + "5";  // 4.94e-324 rounded
+  const struct {
+    std::string Text;
+    double Value;
+  } cases[] = {
+      {"8.25", 8.25},
+      {"-0.5", -0.5},
+      {".5", 0.5},
+      {"12.", 12.0},
+      {"+3.10", 3.1},
+      {"0.1", 0.1},
+      {"1234.5", 1234.5},
+      {"9007199254740993", 9007199254740992.0},  // a tie between two doubles: to the even one
+      {"9007199254740995", 9007199254740996.0},
+      {"9223372036854775808", 9223372036854775808.0},  // beyond what a Decimal holds
+      {"1" + std::string(308, '0'), 1e308},
+      {smallestDouble, std::numeric_limits<double>::denorm_min()},
+      {belowTheSmallestDouble, 0.0},
+      {"-" + belowTheSmallestDouble, -0.0},
+      {"-0", -0.0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<double> value = ParseDouble(c.Text);
+    ASSERT_TRUE(value.has_value()) << c.Text;
+    EXPECT_EQ(*value, c.Value) << c.Text;
+    EXPECT_EQ(std::signbit(*value), std::signbit(c.Value)) << c.Text;
+  }
+  EXPECT_EQ(ParseDouble(manyNines), std::nullopt);
+  EXPECT_EQ(ParseDouble("-" + manyNines + ".5"), std::nullopt);
+  EXPECT_EQ(ParseDouble("000" + manyNines.substr(0, 300)), 1e300);
+}
+
+TEST(ParseDoubleTest, RejectsWhatIsNoDecimalNumber) {
+  for (const char* text : kNoDecimalNumbers) {
+    EXPECT_EQ(ParseDouble(text), std::nullopt) << '"' << text << '"';
+  }
 }
 
 // --- Currency
