@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,17 +146,17 @@ TEST_F(ProjectionFileTest, DailySalesAreDoubleSumsRoundedHalfToEven) {
 }
 
 TEST_F(ProjectionFileTest, SalesThatCannotBeUsedAreCountedAndTheRestWritten) {
-  const std::string hours = HourXml("2024-03-04T12:00", "10") +
-                            HourXml("2024-03-04T13:00", "0") +      // passed over
-                            HourXml("2024-03-04T14:00", "-12.5") +  // passed over
-                            HourXml("2024-03-04T15:00", "") +       // passed over
-                            Element("scdprojhour", Element("datetime", "2024-03-04T16:00")) +
-                            HourXml("2024-03-04T17:00", "abc") +             // error
-                            HourXml("2024-03-04T18:00", "1,000") +           // error
-                            HourXml("2024-03-04 19:00", "5") +               // error
-                            HourXml("", "5") +                               // error
-                            Element("scdprojhour", Element("sales", "5")) +  // error
-                            HourXml("2024-03-04T20:00", " 2.5 ");
+  const std::string hours =
+      HourXml("2024-03-04T12:00", "10") + HourXml("2024-03-04T13:00", "0") +  // passed over
+      HourXml("2024-03-04T14:00", "-12.5") +                                  // passed over
+      HourXml("2024-03-04T15:00", "") +                                       // passed over
+      Element("scdprojhour", Element("datetime", "2024-03-04T16:00")) +       // no sales
+      HourXml("2024-03-04T17:00", "abc") +                                    // error
+      HourXml("2024-03-04T18:00", "1,000") +                                  // error
+      HourXml("2024-03-04 19:00", "5") +                                      // error
+      HourXml("", "5") +                                                      // error
+      Element("scdprojhour", Element("sales", "5")) +                         // error
+      HourXml("2024-03-04T20:00", " 2.5 ");
   EXPECT_TRUE(Write(ScheduleXml(DeptWeek(hours))));
   EXPECT_EQ(Output(), LineOf12("12,0.00,0,0.00,0,0.00,0,0.00,0,0.00,0,0.00,0,0.00"));
   EXPECT_EQ(FLog, (std::vector<std::string>{ExportingLine(),
