@@ -2,6 +2,7 @@
 
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
+#include "interface_files/ProjectionFile.h"
 #include "interface_files/ShiftsFile.h"
 #include "processing/EmployeeExportFiles.h"
 #include "schedule_file/ScheduleFile.h"
@@ -29,12 +30,16 @@ bool WriteShifts(WriterContext& context) {
   return WriteShiftsFile(context.DeptId, context.Logger, context.SiteDirectory, context.Document);
 }
 
+bool WriteProjection(WriterContext& context) {
+  return WriteProjectionFile(context.DeptId, context.Logger, context.ExportPath, context.Document);
+}
+
 constexpr OutputWriter kStandardOutputWriters[] = {
     {&SiteSettings::ScheduleOutCheck, ScheduleOutFileName, false, WriteSchedules},
     {&SiteSettings::ShiftsCheck, ShiftsFileName, false, WriteShifts},
     {&SiteSettings::ScdHrsCheck, ScheduledHoursFileName, true, nullptr},
     {&SiteSettings::EmpJQZUBCheck, EmployeeInterfaceFileName, true, nullptr},
-    {&SiteSettings::ProjCheck, ProjectionFileName, true, nullptr},
+    {&SiteSettings::ProjCheck, ProjectionFileName, true, WriteProjection},
 };
 
 // Calls the writer; a writer that cannot run counts as failed.
