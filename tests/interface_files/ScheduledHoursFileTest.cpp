@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
 #include "text/ConvertError.h"
@@ -69,6 +71,15 @@ ShiftEntry SplitShift(const std::string& length, const std::string& unpaidBreaks
   return shift;
 }
 
+// A one-hour shift of department `deptId` without unpaid breaks, its segment starting
+// on Tuesday 2024-03-05 at `startTime`.
+ShiftEntry OneHourShift(const std::string& deptId, const std::string& startTime) {
+  ShiftEntry shift = SplitShift("1", "0", {"1"});
+  shift.DeptId = deptId;
+  shift.Segments[0].Start = "2024-03-05T" + startTime;
+  return shift;
+}
+
 // The paid hours, the last field, of each record of the file.
 std::vector<std::string> PaidHours(const std::string& output) {
   std::vector<std::string> hours;
@@ -80,6 +91,11 @@ std::vector<std::string> PaidHours(const std::string& output) {
   }
   return hours;
 }
+
+// The closing messages of a call that wrote one record and failed one shift or segment.
+const std::vector<std::string> OneEntryAndOneCriticalLog = {
+    "Exporting to SCDHRS-C.TMP complete. 1 entries added.",
+    "ERROR: Critical error encountered exporting 1 shift segments"};
 
 class ScheduledHoursFileTest : public ::testing::Test {
  protected:
@@ -93,6 +109,12 @@ class ScheduledHoursFileTest : public ::testing::Test {
   }
 
   std::string Output() const { return ReadBytes(FDir.File("SCDHRS-C.TMP")); }
+
+  // Removes the file and empties the log, for the next case of a table.
+  void StartOver() {
+    std::filesystem::remove(FDir.File("SCDHRS-C.TMP"));
+    FLog.clear();
+  }
 
   // The log from the line after "Current schedule found" on.
   std::vector<std::string> ClosingLog() const {
@@ -153,7 +175,7 @@ TEST_F(ScheduledHoursFileTest, UnpaidBreaksAreSharedOutByExactProportion) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.Name);
-    std::filesystem::remove(FDir.File("SCDHRS-C.TMP"));
+    StartOver();
     EXPECT_TRUE(Write(ScheduleXml({test.Shift})));
     EXPECT_EQ(PaidHours(Output()), test.Expected);
   }
@@ -194,12 +216,8 @@ TEST_F(ScheduledHoursFileTest, RecordsAreSortedByDepartmentTextThenStart) {
   ShiftEntry seven = SplitShift("2", "0", {"1", "1"});  // 06:00 and 07:00
   seven.DeptId = "7";
   seven.EmployeeIdElement = "<empid>first</empid>";
-  ShiftEntry zeroSeven = SplitShift("1", "0", {"1"});
-  zeroSeven.DeptId = "07";
-  zeroSeven.Segments[0].Start = "2024-03-05T10:00";
-  ShiftEntry earlyZeroSeven = SplitShift("1", "0", {"1"});
-  earlyZeroSeven.DeptId = "07";
-  earlyZeroSeven.Segments[0].Start = "2024-03-05T05:00";
+  const ShiftEntry zeroSeven = OneHourShift("07", "10:00");
+  const ShiftEntry earlyZeroSeven = OneHourShift("07", "05:00");
   EXPECT_TRUE(Write(ScheduleXml({seven, zeroSeven, earlyZeroSeven}), "7"));
   // The department as the document writes it: "07" sorts before "7".
   EXPECT_EQ(Output(),
@@ -210,13 +228,8 @@ TEST_F(ScheduledHoursFileTest, RecordsAreSortedByDepartmentTextThenStart) {
 }
 
 TEST_F(ScheduledHoursFileTest, DepartmentTextsDifferingInCaseSortAsOne) {
-  ShiftEntry upper = SplitShift("1", "0", {"1"});
-  upper.DeptId = "ABC";
-  upper.Segments[0].Start = "2024-03-05T09:00";
-  ShiftEntry lower = SplitShift("1", "0", {"1"});
-  lower.DeptId = "abc";
-  lower.Segments[0].Start = "2024-03-05T08:00";
-  EXPECT_TRUE(Write(ScheduleXml({upper, lower}), "abc"));
+  EXPECT_TRUE(
+      Write(ScheduleXml({OneHourShift("ABC", "09:00"), OneHourShift("abc", "08:00")}), "abc"));
   EXPECT_EQ(Output(),
             "\"C\",abc,030424,\"T\",1234,\"GRILL\",0800,1015,1.00\r\n"
             "\"C\",ABC,030424,\"T\",1234,\"GRILL\",0900,1015,1.00\r\n");
@@ -228,10 +241,9 @@ TEST_F(ScheduledHoursFileTest, ManyEqualEntriesKeepTheirDocumentOrder) {
   std::string late;
   std::string early;
   for (int employee = 1; employee <= 60; ++employee) {
-    ShiftEntry shift = SplitShift("1", "0", {"1"});
-    shift.EmployeeIdElement = "<empid>" + std::to_string(employee) + "</empid>";
     const bool isEarly = employee % 3 == 0;
-    shift.Segments[0].Start = isEarly ? "2024-03-05T05:00" : "2024-03-05T06:00";
+    ShiftEntry shift = OneHourShift("12", isEarly ? "05:00" : "06:00");
+    shift.EmployeeIdElement = "<empid>" + std::to_string(employee) + "</empid>";
     (isEarly ? early : late) += "\"C\",12,030424,\"T\"," + std::to_string(employee) +
                                 (isEarly ? ",\"GRILL\",0500" : ",\"GRILL\",0600") +
                                 ",1015,1.00\r\n";
@@ -268,14 +280,10 @@ TEST_F(ScheduledHoursFileTest, BadInputIsCountedAndTheRestIsWritten) {
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.Name);
-    std::filesystem::remove(FDir.File("SCDHRS-C.TMP"));
-    FLog.clear();
+    StartOver();
     EXPECT_TRUE(Write(ScheduleXml({test.Bad, ShiftEntry{}})));
     EXPECT_EQ(Output(), "\"C\",12,030424,\"T\",1234,\"GRILL\",0600,1015,4.00\r\n");
-    const std::vector<std::string> expectedLog = {
-        "Exporting to SCDHRS-C.TMP complete. 1 entries added.",
-        "ERROR: Critical error encountered exporting 1 shift segments"};
-    EXPECT_EQ(ClosingLog(), expectedLog);
+    EXPECT_EQ(ClosingLog(), OneEntryAndOneCriticalLog);
   }
 }
 
@@ -298,17 +306,13 @@ TEST_F(ScheduledHoursFileTest, AFailingSegmentLeavesTheUnpaidMinutesToTheOthers)
                                    {"missing length", noLength}};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.Name);
-    std::filesystem::remove(FDir.File("SCDHRS-C.TMP"));
-    FLog.clear();
+    StartOver();
     ShiftEntry shift = SplitShift("8", "30", {"4", "4"});
     shift.Segments[0] = test.Bad;
     EXPECT_TRUE(Write(ScheduleXml({shift})));
     // The last segment takes all 30 minutes: the failed one took none.
     EXPECT_EQ(PaidHours(Output()), std::vector<std::string>{"3.50"});
-    const std::vector<std::string> expectedLog = {
-        "Exporting to SCDHRS-C.TMP complete. 1 entries added.",
-        "ERROR: Critical error encountered exporting 1 shift segments"};
-    EXPECT_EQ(ClosingLog(), expectedLog);
+    EXPECT_EQ(ClosingLog(), OneEntryAndOneCriticalLog);
   }
 }
 
