@@ -3,6 +3,7 @@
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
 #include "interface_files/ProjectionFile.h"
+#include "interface_files/ScheduledHoursFile.h"
 #include "interface_files/ShiftsFile.h"
 #include "processing/EmployeeExportFiles.h"
 #include "schedule_file/ScheduleFile.h"
@@ -30,6 +31,11 @@ bool WriteShifts(WriterContext& context) {
   return WriteShiftsFile(context.DeptId, context.Logger, context.SiteDirectory, context.Document);
 }
 
+bool WriteScheduledHours(WriterContext& context) {
+  return WriteScheduledHoursFile(context.DeptId, context.Logger, context.ExportPath,
+                                 context.Document);
+}
+
 bool WriteProjection(WriterContext& context) {
   return WriteProjectionFile(context.DeptId, context.Logger, context.ExportPath, context.Document);
 }
@@ -37,7 +43,7 @@ bool WriteProjection(WriterContext& context) {
 constexpr OutputWriter kStandardOutputWriters[] = {
     {&SiteSettings::ScheduleOutCheck, ScheduleOutFileName, false, WriteSchedules},
     {&SiteSettings::ShiftsCheck, ShiftsFileName, false, WriteShifts},
-    {&SiteSettings::ScdHrsCheck, ScheduledHoursFileName, true, nullptr},
+    {&SiteSettings::ScdHrsCheck, ScheduledHoursFileName, true, WriteScheduledHours},
     {&SiteSettings::EmpJQZUBCheck, EmployeeInterfaceFileName, true, nullptr},
     {&SiteSettings::ProjCheck, ProjectionFileName, true, WriteProjection},
 };

@@ -155,7 +155,9 @@ class ExampleSite {
   TempDir FDir;
 };
 
-TEST(Headless, ExampleSiteWritesItsScheduleFiles) {
+// Both sites write their schedule files into their own directories and append their
+// interface files to the first site's, in site order.
+TEST(Headless, ExampleSiteWritesItsFiles) {
   const ExampleSite site;
   const ProgramRun result = site.Run("C");
   EXPECT_EQ(result.Err, "");
@@ -163,6 +165,9 @@ TEST(Headless, ExampleSiteWritesItsScheduleFiles) {
   ExpectGoldenFiles(written, TestDataFile("e2e/example-site/expected"));
   // The second site's data file holds no previous week.
   EXPECT_EQ(written.count("out/14/Schedule.Prv"), 0u);
+  for (const char* interfaceFile : {"SCDHRS-C.TMP", "PROJ.DTX"}) {
+    EXPECT_EQ(written.count(std::string("out/14/") + interfaceFile), 0u) << interfaceFile;
+  }
 }
 
 // Under a locale with a decimal comma only the decimals of the employee lines change:
