@@ -1,0 +1,99 @@
+// Times one writer alone on a document loaded beforehand, in this process, with a
+// steady clock, and prints the elapsed seconds on standard output:
+//   schedule         "Schedule.Out" and "Schedule.Prv", the two calls a run makes
+//   scheduled-hours  "SCDHRS-C.TMP"
+//   projection       "PROJ.DTX"
+// The interface files are appended to, as in a run; an old one is removed first.
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "files/FileSystem.h"
+#include "files/OutputFileNames.h"
+#include "interface_files/ProjectionFile.h"
+#include "interface_files/ScheduledHoursFile.h"
+#include "processing/ImportLoggerUnit.h"
+#include "schedule_file/ScheduleFile.h"
+#include "xml/InputDocument.h"
+#include "xml/XmlDocument.h"
+
+namespace {
+
+// Both weeks' files, as the run writes them; true when both calls succeeded (the
+// generated documents hold both weeks and every department).
+bool WriteSchedules(TXmlDocument& document, const std::string& deptId, const std::string& directory,
+                    TImportLogger& logger) {
+  const bool current = WriteScheduleFile(directory + std::string(ScheduleOutFileName),
+                                         CurrentScheduleXPath, deptId, logger, document);
+  const bool previous = WriteScheduleFile(directory + std::string(SchedulePrvFileName),
+                                          PreviousScheduleXPath, deptId, logger, document);
+  return current && previous;
+}
+
+struct TimedWriter {
+  std::string_view Name;
+  std::string_view FileName;  // removed before an appending writer runs
+  bool (*Write)(TXmlDocument&, const std::string& deptId, const std::string& directory,
+                TImportLogger&);
+};
+
+constexpr TimedWriter kWriters[] = {
+    {"schedule", "", WriteSchedules},
+    {"scheduled-hours", ScheduledHoursFileName,
+     [](TXmlDocument& document, const std::string& deptId, const std::string& directory,
+        TImportLogger& logger) {
+       return WriteScheduledHoursFile(deptId, logger, directory, document);
+     }},
+    {"projection", ProjectionFileName,
+     [](TXmlDocument& document, const std::string& deptId, const std::string& directory,
+        TImportLogger& logger) {
+       return WriteProjectionFile(deptId, logger, directory, document);
+     }},
+};
+
+const TimedWriter* FindWriter(std::string_view name) {
+  for (const TimedWriter& writer : kWriters) {
+    if (writer.Name == name) return &writer;
+  }
+  return nullptr;
+}
+
+// Seconds to the microsecond, with '.' whatever the locale.
+std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
+  const double seconds = std::chrono::duration<double>(elapsed).count();
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 6);
+  return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TimedWriter* writer = argc == 5 ? FindWriter(argv[1]) : nullptr;
+  if (writer == nullptr) {
+    std::fputs(
+        "usage: time_writer schedule|scheduled-hours|projection DOCUMENT DEPARTMENT OUTDIR\n",
+        stderr);
+    return 2;
+  }
+  TXmlDocument document;
+  if (!document.Load(argv[2])) {
+    std::fprintf(stderr, "time_writer: %s could not be loaded\n", argv[2]);
+    return 1;
+  }
+  const std::string directory = IncludeTrailingPathDelimiter(argv[4]);
+  if (!writer->FileName.empty()) RemoveFileIfPresent(directory + std::string(writer->FileName));
+  TImportLogger logger;
+  const auto started = std::chrono::steady_clock::now();
+  const bool written = writer->Write(document, argv[3], directory, logger);
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  if (!written) {
+    std::fprintf(stderr, "time_writer: the %s writer failed for department %s in %s\n", argv[1],
+                 argv[3], argv[4]);
+    return 1;
+  }
+  std::printf("%s\n", SecondsText(elapsed).c_str());
+  return 0;
+}
