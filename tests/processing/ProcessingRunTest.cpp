@@ -461,8 +461,6 @@ TEST_F(ProcessingRunTest, EveryLogLineReachesTheLineSink) {
   EXPECT_EQ(seen, FLog);
 }
 
-}  // namespace
-
 TEST_F(ProcessingRunTest, OnlyTheCurrentWeeksScheduleFileCountsForTheSite) {
   const auto schedule = [](const std::string& weekType) {
     return "<schedule weektype=\"" + weekType +
@@ -489,3 +487,5 @@ TEST_F(ProcessingRunTest, OnlyTheCurrentWeeksScheduleFileCountsForTheSite) {
   EXPECT_EQ(Run({site}, TestWriters()).StatusText, "Processing. 12: Error(s). Done.");
   EXPECT_EQ(std::count(FLog.begin(), FLog.end(), "Internal error - file close."), 2);
 }
+
+}  // namespace
