@@ -50,13 +50,13 @@ std::string AvailabilityGroup(const TEmpHolderRec& record, std::size_t firstFiel
   return text;
 }
 
-// A record with every list and field in use, texts with commas.
+// A record with every list and field in use, free texts with commas and quotes.
 TEmpHolderRec FullRecord() {
   TEmpHolderRec record;
   record.IDNumber = -7;
   record.FirstName = "Ann, Marie";
   record.LastName = "Smith, Jones";
-  record.ScheduleName = "Ann, S";
+  record.ScheduleName = "Ann \"A, S\"";
   record.Phone = "555, 1";
   record.EmailAddress = "a,b@example.com";
   record.HireDate = *DateTime::FromDate(2021, 7, 3);
