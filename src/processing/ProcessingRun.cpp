@@ -2,6 +2,7 @@
 
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
+#include "interface_files/EmployeeInterfaceFile.h"
 #include "interface_files/ProjectionFile.h"
 #include "interface_files/ScheduledHoursFile.h"
 #include "interface_files/ShiftsFile.h"
@@ -36,27 +37,28 @@ bool WriteScheduledHours(WriterContext& context) {
                                  context.Document);
 }
 
+// Tells the run whether the employee export may leave the data file.
+bool WriteEmployees(WriterContext& context) {
+  return WriteEmployeeInterfaceFile(context.DeptId, context.Logger, context.ExportPath,
+                                    context.Document, context.EmployeeExportWritten);
+}
+
 bool WriteProjection(WriterContext& context) {
   return WriteProjectionFile(context.DeptId, context.Logger, context.ExportPath, context.Document);
 }
 
 constexpr OutputWriter kStandardOutputWriters[] = {
-    {&SiteSettings::ScheduleOutCheck, ScheduleOutFileName, false, WriteSchedules},
-    {&SiteSettings::ShiftsCheck, ShiftsFileName, false, WriteShifts},
-    {&SiteSettings::ScdHrsCheck, ScheduledHoursFileName, true, WriteScheduledHours},
-    {&SiteSettings::EmpJQZUBCheck, EmployeeInterfaceFileName, true, nullptr},
-    {&SiteSettings::ProjCheck, ProjectionFileName, true, WriteProjection},
+    {&SiteSettings::ScheduleOutCheck, false, WriteSchedules},
+    {&SiteSettings::ShiftsCheck, false, WriteShifts},
+    {&SiteSettings::ScdHrsCheck, true, WriteScheduledHours},
+    {&SiteSettings::EmpJQZUBCheck, true, WriteEmployees},
+    {&SiteSettings::ProjCheck, true, WriteProjection},
 };
 
-// Calls the writer; a writer that cannot run counts as failed.
+// Calls the writer; an interface writer without an export path counts as failed.
 bool RunWriter(const OutputWriter& writer, WriterContext& context) {
   if (writer.WritesToExportPath && context.ExportPath.empty()) {
     context.Logger.Add(kNoExportPath, llEntry);
-    return false;
-  }
-  if (writer.Write == nullptr) {
-    context.Logger.Add(
-        "Writing " + std::string(writer.FileName) + " is not available in this version", llEntry);
     return false;
   }
   return writer.Write(context);

@@ -58,9 +58,8 @@ struct WriterContext {
 // One output option and its writer. Writers run in the order of their table.
 struct OutputWriter {
   bool SiteSettings::*Option;
-  std::string_view FileName;
-  bool WritesToExportPath;        // an interface file: every site's lines in one place
-  bool (*Write)(WriterContext&);  // null while the writer is not available
+  bool WritesToExportPath;  // an interface file: every site's lines in one place
+  bool (*Write)(WriterContext&);
 };
 
 // The writers of this program, in the order they run.

@@ -156,13 +156,18 @@ class ExampleSite {
 };
 
 // Both sites write their schedule files into their own directories and append their
-// interface files to the first site's, in site order.
+// interface files to the first site's, in site order; then both data files lose their
+// employee export.
 TEST(Headless, ExampleSiteWritesItsFiles) {
   const ExampleSite site;
   const ProgramRun result = site.Run("C");
+  EXPECT_EQ(result.ExitStatus, 0);
   EXPECT_EQ(result.Err, "");
   const auto written = site.Files();
   ExpectGoldenFiles(written, TestDataFile("e2e/example-site/expected"));
+  for (const char* dataFile : {"QOR/HarbourXMLOut.xml", "QOR/HarbourXMLIn.xml"}) {
+    EXPECT_EQ(written.at(dataFile).find("<employeeexport"), std::string::npos) << dataFile;
+  }
   // The second site's data file holds no previous week.
   EXPECT_EQ(written.count("out/14/Schedule.Prv"), 0u);
   for (const char* interfaceFile : {"SCDHRS-C.TMP", "PROJ.DTX"}) {

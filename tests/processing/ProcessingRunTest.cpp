@@ -54,19 +54,28 @@ bool FakeScheduledHours(WriterContext& context) {
   return FakeInterfaceWriter(context, "SCDHRS-C.TMP");
 }
 
-bool FakeEmployeeInterface(WriterContext& context) {
-  context.EmployeeExportWritten = FakeInterfaceWriter(context, "EMPJQZUB.DTX");
-  return context.EmployeeExportWritten;
+// The run's employee interface writer, except for the departments that stand for its
+// failures: "raise" and "raise at EMPJQZUB.DTX" raise, "fail" fails without writing.
+bool EmployeeInterfaceOrFailure(WriterContext& context) {
+  if (context.DeptId == "raise" || context.DeptId == "raise at EMPJQZUB.DTX") {
+    throw std::runtime_error("writer failed");
+  }
+  if (context.DeptId == "fail") return false;
+  for (const OutputWriter& writer : StandardOutputWriters()) {
+    if (writer.Option == &SiteSettings::EmpJQZUBCheck) return writer.Write(context);
+  }
+  return false;
 }
 
 bool FakeProjection(WriterContext& context) { return FakeInterfaceWriter(context, "PROJ.DTX"); }
 
-// The standard writers with stand-ins for those that are not available yet.
+// The standard writers, the scheduled hours and projection writers replaced by
+// stand-ins, the employee writer able to fail on purpose.
 std::vector<OutputWriter> TestWriters() {
   std::vector<OutputWriter> writers(StandardOutputWriters().begin(), StandardOutputWriters().end());
   for (OutputWriter& writer : writers) {
     if (writer.Option == &SiteSettings::ScdHrsCheck) writer.Write = FakeScheduledHours;
-    if (writer.Option == &SiteSettings::EmpJQZUBCheck) writer.Write = FakeEmployeeInterface;
+    if (writer.Option == &SiteSettings::EmpJQZUBCheck) writer.Write = EmployeeInterfaceOrFailure;
     if (writer.Option == &SiteSettings::ProjCheck) writer.Write = FakeProjection;
   }
   return writers;
@@ -282,18 +291,6 @@ TEST_F(ProcessingRunTest, WithoutAFirstDestinationNoInterfaceFileIsWritten) {
   EXPECT_TRUE(DirectoryEntries(FDir.Path() / "out14").empty());
 }
 
-TEST_F(ProcessingRunTest, WriterNotAvailableCountsAsFailed) {
-  WriteBytes(FDir.File("12.xml"), DataFile("12"));
-  SiteSettings site = Site("12", "12.xml", "out");
-  site.ScdHrsCheck = site.ShiftsCheck = true;
-  const RunResult result = Run({site}, TestWritersWith(&SiteSettings::ScdHrsCheck, nullptr));
-  EXPECT_EQ(result.StatusText, "Processing. 12: Error(s). Done.");
-  EXPECT_NE(
-      std::find(FLog.begin(), FLog.end(), "Writing SCDHRS-C.TMP is not available in this version"),
-      FLog.end());
-  EXPECT_TRUE(FileExists(FDir.File("out/Shifts.Txt")));  // the other writers still run
-}
-
 TEST_F(ProcessingRunTest, AWriterThatRaisesEndsItsSiteOnly) {
   WriteBytes(FDir.File("data.xml"), DataFile("raise"));
   SiteSettings raising = Site("raise", "data.xml", "out");
@@ -443,7 +440,7 @@ TEST_F(ProcessingRunTest, FailedCleanUpIsReportedAndSkipsTheRemainingFiles) {
   // The first data file becomes read-only after the sites were processed.
   const RunResult result = Run(
       {first, second}, TestWritersWith(&SiteSettings::EmpJQZUBCheck, [](WriterContext& context) {
-        const bool written = FakeEmployeeInterface(context);
+        const bool written = EmployeeInterfaceOrFailure(context);
         ::chmod((context.ExportPath + "/../a.xml").c_str(), 0444);
         return written;
       }));
