@@ -3,6 +3,7 @@
 //   schedule         "Schedule.Out" and "Schedule.Prv", the two calls a run makes
 //   scheduled-hours  "SCDHRS-C.TMP"
 //   projection       "PROJ.DTX"
+//   employees        "EMPJQZUB.DTX"
 // The interface files are appended to, as in a run; an old one is removed first.
 #include <charconv>
 #include <chrono>
@@ -12,6 +13,7 @@
 
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
+#include "interface_files/EmployeeInterfaceFile.h"
 #include "interface_files/ProjectionFile.h"
 #include "interface_files/ScheduledHoursFile.h"
 #include "processing/ImportLoggerUnit.h"
@@ -51,6 +53,13 @@ constexpr TimedWriter kWriters[] = {
         TImportLogger& logger) {
        return WriteProjectionFile(deptId, logger, directory, document);
      }},
+    {"employees", EmployeeInterfaceFileName,
+     [](TXmlDocument& document, const std::string& deptId, const std::string& directory,
+        TImportLogger& logger) {
+       bool employeesWritten = false;
+       return WriteEmployeeInterfaceFile(deptId, logger, directory, document, employeesWritten) &&
+              employeesWritten;
+     }},
 };
 
 const TimedWriter* FindWriter(std::string_view name) {
@@ -74,7 +83,8 @@ int main(int argc, char** argv) {
   const TimedWriter* writer = argc == 5 ? FindWriter(argv[1]) : nullptr;
   if (writer == nullptr) {
     std::fputs(
-        "usage: time_writer schedule|scheduled-hours|projection DOCUMENT DEPARTMENT OUTDIR\n",
+        "usage: time_writer schedule|scheduled-hours|projection|employees DOCUMENT DEPARTMENT "
+        "OUTDIR\n",
         stderr);
     return 2;
   }
