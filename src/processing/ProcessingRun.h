@@ -51,7 +51,8 @@ struct WriterContext {
   const std::string& ExportPath;
   TXmlDocument& Document;
   // Set by the employee interface writer when it opened its file and wrote all its
-  // lines: only then may the employee export leave the data file.
+  // lines, or found no employee entry: only then may the employee export leave the
+  // data file.
   bool EmployeeExportWritten = false;
 };
 
