@@ -15,6 +15,7 @@
 #include "ui/HeadlessRunner.h"
 #include "ui/JQParamEvalUnit.h"
 #include "ui/SettingsStore.h"
+#include "ui/WindowProbe.h"
 
 namespace {
 
@@ -89,7 +90,21 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
   return loaded || status == esInterrupted ? status : esConfigurationError;
 }
 
-int Run(const std::vector<std::string>& arguments, const char* programPath) {
+// The window is needed: a message and exit status 3 either way until it exists, but a
+// platform that cannot start is told apart from the missing window.
+int RunWithWindow(int argc, char** argv) {
+  if (!CanOpenWindow(argc, argv)) {
+    std::cerr << "Faldine: no window can be opened" << WindowTargetDescription()
+              << "; run with /nogui to process the sites without it.\n";
+    return esNoWindow;
+  }
+  std::cerr << "Faldine: the window is not available in this version; "
+               "run with /nogui to process the sites without it.\n";
+  return esNoWindow;
+}
+
+int Run(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h" || argument == "/?") {
       std::cout << kUsage;
@@ -105,25 +120,21 @@ int Run(const std::vector<std::string>& arguments, const char* programPath) {
   const CommandLineSettings settings = GetCommandLineSettings(parameters);
   const bool withoutWindow =
       parameters.FindBinarySwitch("nogui") || (settings.AutoProcess && !HasDisplay());
-  if (!withoutWindow) {
-    std::cerr << "Faldine: the window is not available in this version; "
-                 "run with /nogui to process the sites without it.\n";
-    return esNoWindow;
-  }
+  if (!withoutWindow) return RunWithWindow(argc, argv);
   if (!AnsiCodePageIsUsable()) {
     std::cerr << "FALDINE_CODEPAGE names \"" << AnsiCodePageName()
               << "\", which cannot be used for the back-office files: name UTF-8 or a "
                  "single-byte code page that iconv knows, such as ISO-8859-15.\n";
     return esConfigurationError;
   }
-  return RunWithoutWindow(settings, ProgramName(programPath));
+  return RunWithoutWindow(settings, ProgramName(argv[0]));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc), argv[0]);
+    return Run(argc, argv);
   } catch (const std::exception& error) {
     std::cerr << "Faldine stopped on an unexpected error: " << error.what() << '\n';
   } catch (...) {
