@@ -63,6 +63,8 @@ if have systemd-analyze; then
     systemd-analyze verify --user ./faldine.timer ./faldine.service 2>&1) ||
     fail "systemd units: $messages"
   [ -z "$messages" ] || fail "systemd units: $messages"
+  # The time the README shows for the timer's override.
+  systemd-analyze calendar '*-*-* 22:15:00' >/dev/null || fail "the README's OnCalendar="
 fi
 
 # --- cpack -G DEB, in the build tree ----------------------------------------------------
@@ -80,5 +82,10 @@ for file in usr/bin/faldine usr/share/applications/faldine.desktop \
   usr/lib/systemd/user/faldine.service usr/lib/systemd/user/faldine.timer; do
   grep -q " \./$file\$" <<<"$contents" || fail "not in the package: $file"
 done
+# What the README's apt install would do, simulated: every dependency is known.
+if have apt-get; then
+  (cd "$build" && apt-get install -s ./faldine_*.deb >/dev/null) ||
+    fail "apt cannot install the package"
+fi
 rm -f "${debs[0]}"
 echo "install and package checked: ${debs[0]##*/} depends on $depends"
