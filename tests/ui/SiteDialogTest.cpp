@@ -62,23 +62,12 @@ class SiteDialogTest : public QObject {
   void showsTheCaptionControlsAndSize();
   void showsTheWindowsSelection_data();
   void showsTheWindowsSelection();
-  void addSite_data();
-  void addSite();
-  void modifySite_data();
-  void modifySite();
-  void removeSite_data();
-  void removeSite();
+  void editSite_data();
+  void editSite();
   void clickingASiteSelectsIt();
   void endsWithTheResultOfItsButtons_data();
   void endsWithTheResultOfItsButtons();
   void rendersToPng();
-
- private:
-  // The shared columns of the editing tables: the site list before, the answer of the
-  // input box (kNoAnswer when cancelled), the site list and selection after.
-  static void AddEditColumns();
-  // Checks the list, the list box and the buttons after an edit.
-  static void VerifyAfterEdit(ShownSiteDialog& shown);
 };
 
 void SiteDialogTest::showsTheCaptionControlsAndSize() {
@@ -115,91 +104,78 @@ void SiteDialogTest::showsTheWindowsSelection() {
   QTEST(shown.Enabled(QStringLiteral("RemoveSiteButton")), "editable");
 }
 
-void SiteDialogTest::AddEditColumns() {
+namespace {
+
+// One row of the editing table: `button` clicked on the list `names` with `selected`
+// selected, the input box answering `answer` (kNoAnswer: cancelled); the input boxes
+// asked (`asked`, as "title|prompt|default"), then the list and selection after.
+void EditRow(const char* description, const QString& button, const QStringList& names, int selected,
+             const QString& answer, const QStringList& asked, const QStringList& namesAfter,
+             int selectedAfter) {
+  QTest::newRow(description) << button << names << selected << answer << asked << namesAfter
+                             << selectedAfter;
+}
+
+}  // namespace
+
+void SiteDialogTest::editSite_data() {
+  QTest::addColumn<QString>("button");
   QTest::addColumn<QStringList>("names");
   QTest::addColumn<int>("selected");
   QTest::addColumn<QString>("answer");
+  QTest::addColumn<QStringList>("asked");
   QTest::addColumn<QStringList>("namesAfter");
   QTest::addColumn<int>("selectedAfter");
+
+  const QString add = QStringLiteral("AddSiteButton");
+  const QStringList askedToAdd{"Enter site name|Site: |"};
+  const QStringList two{"Site 1", "Site 2"};
+  EditRow("Add: appended trimmed, first entry selected", add, two, 1, "  Site 3\t", askedToAdd,
+          {"Site 1", "Site 2", "Site 3"}, 0);
+  EditRow("Add: first site of an empty list", add, {}, -1, "Site 1", askedToAdd, {"Site 1"}, 0);
+  EditRow("Add: same name in other case adds nothing", add, two, -1, "site 1", askedToAdd, two, -1);
+  EditRow("Add: padded duplicate adds nothing", add, two, -1, " SITE 2 ", askedToAdd, two, -1);
+  EditRow("Add: blanks add nothing", add, two, -1, " \t ", askedToAdd, two, -1);
+  EditRow("Add: cancelled adds nothing", add, two, -1, kNoAnswer, askedToAdd, two, -1);
+  EditRow("Add: only ASCII letters fold", add, {"Café"}, -1, "CAFÉ", askedToAdd, {"Café", "CAFÉ"},
+          0);
+
+  const QString modify = QStringLiteral("ModifySiteButton");
+  const QStringList three{"A", "B", "C"};
+  EditRow("Modify: renamed in place, trimmed, selection kept", modify, three, 1, " D ",
+          {"Update site name|Site: |B"}, {"A", "D", "C"}, 1);
+  EditRow("Modify: another site's name is accepted", modify, three, 2, "a",
+          {"Update site name|Site: |C"}, {"A", "B", "a"}, 2);
+  EditRow("Modify: blank answer changes nothing", modify, three, 0, "  ",
+          {"Update site name|Site: |A"}, three, 0);
+  EditRow("Modify: cancelled leaves an untrimmed name as it is", modify, {" Site 1"}, 0, kNoAnswer,
+          {"Update site name|Site: | Site 1"}, {" Site 1"}, 0);
+
+  const QString remove = QStringLiteral("RemoveSiteButton");
+  EditRow("Remove: first of three, the last entry selected", remove, three, 0, {}, {}, {"B", "C"},
+          1);
+  EditRow("Remove: last of three", remove, three, 2, {}, {}, {"A", "B"}, 1);
+  EditRow("Remove: the only site, no selection left", remove, {"Site 1"}, 0, {}, {}, {}, -1);
 }
 
-void SiteDialogTest::VerifyAfterEdit(ShownSiteDialog& shown) {
+void SiteDialogTest::editSite() {
+  QFETCH(QString, button);
+  QFETCH(QStringList, names);
+  QFETCH(int, selected);
+  QFETCH(QString, answer);
   QFETCH(QStringList, namesAfter);
   QFETCH(int, selectedAfter);
+  ShownSiteDialog shown(names, selected);
+  shown.Answers.push_back(answer);
+  shown.Click(button);
+
+  QTEST(shown.Asked, "asked");
   QCOMPARE(shown.Names(), namesAfter);
   QCOMPARE(shown.Sites.Selected, selectedAfter);
   QCOMPARE(shown.ShownNames(), namesAfter);
   QCOMPARE(shown.ListBox().currentRow(), selectedAfter);
   QCOMPARE(shown.Enabled(QStringLiteral("ModifySiteButton")), selectedAfter >= 0);
   QCOMPARE(shown.Enabled(QStringLiteral("RemoveSiteButton")), selectedAfter >= 0);
-}
-
-void SiteDialogTest::addSite_data() {
-  AddEditColumns();
-  const QStringList two{"Site 1", "Site 2"};
-  QTest::newRow("appended trimmed, first entry selected")
-      << two << 1 << "  Site 3\t" << QStringList{"Site 1", "Site 2", "Site 3"} << 0;
-  QTest::newRow("first site of an empty list")
-      << QStringList{} << -1 << "Site 1" << QStringList{"Site 1"} << 0;
-  QTest::newRow("same name in other case adds nothing") << two << -1 << "site 1" << two << -1;
-  QTest::newRow("padded duplicate adds nothing") << two << -1 << " SITE 2 " << two << -1;
-  QTest::newRow("blanks add nothing") << two << -1 << " \t " << two << -1;
-  QTest::newRow("cancelled adds nothing") << two << -1 << kNoAnswer << two << -1;
-  QTest::newRow("only ASCII letters fold")
-      << QStringList{"Café"} << -1 << "CAFÉ" << QStringList{"Café", "CAFÉ"} << 0;
-}
-
-void SiteDialogTest::addSite() {
-  QFETCH(QStringList, names);
-  QFETCH(int, selected);
-  QFETCH(QString, answer);
-  ShownSiteDialog shown(names, selected);
-  shown.Answers.push_back(answer);
-  shown.Click(QStringLiteral("AddSiteButton"));
-  QCOMPARE(shown.Asked, QStringList{"Enter site name|Site: |"});
-  VerifyAfterEdit(shown);
-}
-
-void SiteDialogTest::modifySite_data() {
-  AddEditColumns();
-  const QStringList three{"A", "B", "C"};
-  QTest::newRow("renamed in place, trimmed, selection kept")
-      << three << 1 << " D " << QStringList{"A", "D", "C"} << 1;
-  QTest::newRow("another site's name is accepted")
-      << three << 2 << "a" << QStringList{"A", "B", "a"} << 2;
-  QTest::newRow("blank answer changes nothing") << three << 0 << "  " << three << 0;
-  QTest::newRow("cancelled leaves an untrimmed name as it is")
-      << QStringList{" Site 1"} << 0 << kNoAnswer << QStringList{" Site 1"} << 0;
-}
-
-void SiteDialogTest::modifySite() {
-  QFETCH(QStringList, names);
-  QFETCH(int, selected);
-  QFETCH(QString, answer);
-  ShownSiteDialog shown(names, selected);
-  shown.Answers.push_back(answer);
-  shown.Click(QStringLiteral("ModifySiteButton"));
-  QCOMPARE(shown.Asked, QStringList{"Update site name|Site: |" + names[selected]});
-  VerifyAfterEdit(shown);
-}
-
-void SiteDialogTest::removeSite_data() {
-  AddEditColumns();  // the answer column stays unused: Remove asks nothing
-  QTest::newRow("first of three, the last entry selected")
-      << QStringList{"A", "B", "C"} << 0 << "" << QStringList{"B", "C"} << 1;
-  QTest::newRow("last of three") << QStringList{"A", "B", "C"} << 2 << "" << QStringList{"A", "B"}
-                                 << 1;
-  QTest::newRow("the only site, no selection left")
-      << QStringList{"Site 1"} << 0 << "" << QStringList{} << -1;
-}
-
-void SiteDialogTest::removeSite() {
-  QFETCH(QStringList, names);
-  QFETCH(int, selected);
-  ShownSiteDialog shown(names, selected);
-  shown.Click(QStringLiteral("RemoveSiteButton"));
-  QVERIFY(shown.Asked.isEmpty());
-  VerifyAfterEdit(shown);
 }
 
 void SiteDialogTest::clickingASiteSelectsIt() {
