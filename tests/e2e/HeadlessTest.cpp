@@ -150,6 +150,10 @@ class ExampleSite {
   ProgramRun Run(const std::string& locale) const {
     return RunProgram(FDir.Path(), {"/nogui"}, {{"LC_ALL", locale}});
   }
+  // An automatic run in the window, on a platform that needs no display.
+  ProgramRun RunInWindow() const {
+    return RunProgram(FDir.Path(), {"/auto"}, {{"QT_QPA_PLATFORM", "offscreen"}});
+  }
   std::map<std::string, std::string> Files() const { return FilesBelow(FDir.Path()); }
 
  private:
@@ -362,6 +366,18 @@ std::string UnreachableDisplay() {
 // A window that cannot be opened ends the program with a message naming where it would
 // have opened and exit status 3, never the toolkit's abort; a platform that starts
 // passes the check.
+// The window runs the sites, closes and ends the program with the status a run without
+// it would give: the example site's files, or 1 when no site is defined.
+TEST(Headless, AutomaticRunInTheWindow) {
+  const ExampleSite site;
+  EXPECT_EQ(site.RunInWindow().ExitStatus, 0);
+  ExpectGoldenFiles(site.Files(), TestDataFile("e2e/example-site/expected"));
+
+  const TempDir noSites;
+  EXPECT_EQ(RunProgram(noSites.Path(), {"/auto"}, {{"QT_QPA_PLATFORM", "offscreen"}}).ExitStatus,
+            1);
+}
+
 TEST(Headless, WindowThatCannotBeOpened) {
   const std::string display = UnreachableDisplay();
   const struct {
@@ -374,7 +390,6 @@ TEST(Headless, WindowThatCannotBeOpened) {
        "Faldine: no window can be opened with the platform \"no-such-platform\" "
        "(QT_QPA_PLATFORM); run with /nogui"},
       {{}, "Faldine: no window can be opened: no display is set (DISPLAY, WAYLAND_DISPLAY)"},
-      {{{"QT_QPA_PLATFORM", "offscreen"}}, "Faldine: the window is not available in this version"},
   };
   for (const auto& c : cases) {
     const TempDir dir;

@@ -1,4 +1,4 @@
-// Helpers the widget tests share: finding a dialog's controls, ending a dialog the ways a
+// Helpers the widget tests share: finding a window's controls, ending a dialog the ways a
 // user can, and saving renders of the dialogs next to the test program's build files.
 #pragma once
 
@@ -8,11 +8,11 @@
 #include <QStringList>
 #include <QTest>
 
-// The child of `dialog` named `name`. A dialog without it stops the whole test program
+// The child of `window` named `name`. A window without it stops the whole test program
 // with a message: every later check would be meaningless.
 template <typename Control>
-Control& ControlNamed(const QDialog& dialog, const QString& name) {
-  auto* control = dialog.findChild<Control*>(name);
+Control& ControlNamed(const QWidget& window, const QString& name) {
+  auto* control = window.findChild<Control*>(name);
   if (control == nullptr) qFatal("no control named %s", qPrintable(name));
   return *control;
 }

@@ -1,0 +1,246 @@
+#include "ui/FaldineMainFormUnit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <sstream>
+
+#include "DialogTestSupport.h"
+#include "ui/HeadlessRunner.h"
+#include "ui/SettingsStore.h"
+
+namespace {
+
+const QString kStoreName = QStringLiteral("faldine-window-test");
+
+SettingsStore Store() { return SettingsStore(kStoreName); }
+
+// Makes `names` the sites of the test's store.
+void StoreSites(const std::vector<std::string>& names) {
+  SettingsStore store = Store();
+  store.SaveSites(names);
+  QVERIFY(store.Sync());
+}
+
+// The window in registry mode, shown.
+struct ShownWindow {
+  explicit ShownWindow(CommandLineSettings settings = {}) : Window(kStoreName, settings) {
+    Window.show();
+  }
+  template <typename Control>
+  Control& Named(const char* name) {
+    return ControlNamed<Control>(Window, QString::fromLatin1(name));
+  }
+  QTabBar& Tabs() { return Named<QTabBar>("SiteTabControl"); }
+
+  TFaldineMainForm Window;
+};
+
+// The files below `directory` but outside `skipped`, by their relative path, with
+// their content.
+QMap<QString, QByteArray> FilesBelow(const QString& directory, const QString& skipped) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    const QString path = QDir(directory).relativeFilePath(file.fileName());
+    if (!path.startsWith(skipped) && file.open(QIODevice::ReadOnly)) files[path] = file.readAll();
+  }
+  return files;
+}
+
+// Copies the example site into `directory`, makes it the working directory and its
+// settings store the test's.
+bool PrepareExampleSite(const QString& directory) {
+  const QDir examples(QStringLiteral(FALDINE_EXAMPLES_DIR));
+  QDirIterator it(examples.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString source = it.next();
+    const QString copy = directory + '/' + examples.relativeFilePath(source);
+    if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(source, copy)) return false;
+  }
+  const QString storeDirectory = directory + QStringLiteral("/config");
+  if (!QDir().mkpath(storeDirectory + QStringLiteral("/Vantrel")) ||
+      !QFile::copy(
+          directory + QStringLiteral("/faldine.conf"),
+          storeDirectory + QStringLiteral("/Vantrel/") + kStoreName + QStringLiteral(".conf")))
+    return false;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, storeDirectory);
+  return QDir::setCurrent(directory);
+}
+
+// The last line of `text`, with its line end.
+std::string LastLine(const std::string& text) {
+  const std::size_t start = text.rfind('\n', text.size() - 2);
+  return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void isLaidOutAsDesigned();
+  void xmlDataPathForAChosenFile_data();
+  void xmlDataPathForAChosenFile();
+  void keepsATickedBoxAcrossTabSwitches();
+  void keepsEditsWhenClosedWithTheCloseBox();
+  void storesAndShowsASiteNameWithABlankQuoted();
+  void disablesProcessAfterOneRun();
+  void automaticModeRunsAndCloses();
+  void runWritesTheSameFilesAsTheHeadlessRun();
+  void rendersToPng();
+
+ private:
+  QTemporaryDir FStoreDir;
+};
+
+// Every test starts with an empty settings store of its own.
+void MainFormTest::init() {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FStoreDir.path());
+  QSettings(QStringLiteral("Vantrel"), kStoreName).clear();
+}
+
+void MainFormTest::isLaidOutAsDesigned() {
+  ShownWindow shown;
+  QVERIFY(shown.Window.windowTitle().startsWith(QStringLiteral("Faldine ")));
+  QCOMPARE(shown.Window.windowTitle().count(u'.'), 2);
+  QCOMPARE(shown.Window.size(), QSize(591, 364));
+  QCOMPARE(shown.Named<QLabel>("StatusLabel").text(), QStringLiteral("No transfer perfomed"));
+  QCOMPARE(shown.Named<QLabel>("StatusLabel").size(), QSize(365, 27));
+  QVERIFY(!shown.Named<QCheckBox>("CCFCheckBoxCFG").isEnabled());
+  QVERIFY(shown.Named<QPushButton>("ProcessButton").isDefault());
+  // No sites in the store.
+  QCOMPARE(shown.Named<QLabel>("SiteNamesLabel").text(), QStringLiteral("(None defined)"));
+  QVERIFY(!shown.Tabs().isVisible());
+}
+
+void MainFormTest::xmlDataPathForAChosenFile_data() {
+  QTest::addColumn<QString>("chosen");
+  QTest::addColumn<QString>("dataFile");
+  QTest::newRow("Windows path") << "C:\\In\\Week.QOR"
+                                << "C:\\In\\WeekXMLOut.xml";
+  QTest::newRow("Linux path") << "/in/Week.qor"
+                              << "/in/WeekXMLOut.xml";
+  QTest::newRow("XML file") << "/in/Week.xml"
+                            << "/in/Week.xml";
+  QTest::newRow("no extension") << "/in/qor"
+                                << "/in/qor";
+}
+
+void MainFormTest::xmlDataPathForAChosenFile() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, dataFile);
+  QCOMPARE(XMLDataPathFor(chosen), dataFile);
+}
+
+void MainFormTest::keepsATickedBoxAcrossTabSwitches() {
+  StoreSites({"12", "14"});
+  ShownWindow shown;
+  auto& box = shown.Named<QCheckBox>("SCDHRSCheckBoxCFG");
+  box.setChecked(true);
+  shown.Tabs().setCurrentIndex(1);
+  QVERIFY(!box.isChecked());
+  shown.Tabs().setCurrentIndex(0);
+  QVERIFY(box.isChecked());
+}
+
+void MainFormTest::keepsEditsWhenClosedWithTheCloseBox() {
+  StoreSites({"12"});
+  {
+    ShownWindow shown;
+    shown.Named<QLineEdit>("XMLDataEditCFG").setText(QStringLiteral("/in/Week.xml"));
+    shown.Named<QCheckBox>("PROJCheckBoxCFG").setChecked(true);
+    shown.Window.close();
+  }
+  const SiteSettings stored = Store().LoadSiteSettings("12");
+  QCOMPARE(stored.XMLExportPath, std::string("/in/Week.xml"));
+  QVERIFY(stored.ProjCheck);
+}
+
+void MainFormTest::storesAndShowsASiteNameWithABlankQuoted() {
+  StoreSites({"Site 1", "14"});
+  {
+    ShownWindow shown;
+    QCOMPARE(shown.Named<QLabel>("SiteNamesLabel").text(), QStringLiteral("\"Site 1\",14"));
+    QCOMPARE(shown.Tabs().tabText(0), QStringLiteral("Site 1"));
+    shown.Window.close();
+  }
+  const QSettings raw(QStringLiteral("Vantrel"), kStoreName);
+  QCOMPARE(raw.value(QStringLiteral("Sites")).toString(), QStringLiteral("\"Site 1\",14"));
+}
+
+void MainFormTest::disablesProcessAfterOneRun() {
+  StoreSites({"12"});
+  ShownWindow shown;
+  auto& process = shown.Named<QPushButton>("ProcessButton");
+  QTest::mouseClick(&process, Qt::LeftButton);
+  QVERIFY(!process.isEnabled());
+  QVERIFY(shown.Named<QLabel>("StatusLabel").text() != QStringLiteral("No transfer perfomed"));
+}
+
+void MainFormTest::automaticModeRunsAndCloses() {
+  CommandLineSettings automatic;
+  automatic.AutoProcess = true;
+  ShownWindow shown(automatic);
+  QVERIFY(!shown.Window.AutomaticRunStatus());
+  QTRY_VERIFY(!shown.Window.isVisible());
+  // No sites: the exit status of a run without a window.
+  QCOMPARE(shown.Window.AutomaticRunStatus(), std::optional<int>(esSiteFailed));
+}
+
+void MainFormTest::runWritesTheSameFilesAsTheHeadlessRun() {
+  // The example site twice, each with its settings store as the README shows it; its
+  // settings use paths relative to the working directory.
+  QTemporaryDir windowSite, headlessSite;
+  const QString workingDirectory = QDir::currentPath();
+
+  QVERIFY(PrepareExampleSite(headlessSite.path()));
+  std::vector<SiteSettings> sites;
+  {
+    SettingsStore store = Store();
+    for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
+  }
+  std::ostringstream out, err;
+  QCOMPARE(RunHeadless(sites, 0, out, err), int(esAllSucceeded));
+
+  QVERIFY(PrepareExampleSite(windowSite.path()));
+  {
+    ShownWindow shown;
+    QTest::mouseClick(&shown.Named<QPushButton>("ProcessButton"), Qt::LeftButton);
+    QCOMPARE(shown.Named<QLabel>("StatusLabel").text().toStdString() + '\n', LastLine(out.str()));
+  }
+  QVERIFY(QDir::setCurrent(workingDirectory));
+
+  // The stores differ: the window keeps the destination directories the run normalized.
+  const auto windowFiles = FilesBelow(windowSite.path(), QStringLiteral("config/"));
+  const auto headlessFiles = FilesBelow(headlessSite.path(), QStringLiteral("config/"));
+  QVERIFY(windowFiles.contains(QStringLiteral("out/12/Schedule.Out")));
+  QCOMPARE(windowFiles.keys(), headlessFiles.keys());
+  for (const QString& path : windowFiles.keys()) QCOMPARE(windowFiles[path], headlessFiles[path]);
+}
+
+void MainFormTest::rendersToPng() {
+  StoreSites({"Site 1", "14"});
+  ShownWindow shown;
+  QVERIFY(QTest::qWaitForWindowExposed(&shown.Window));
+  QCoreApplication::processEvents();  // lays the tabs out
+  QVERIFY(SaveRender(shown.Window, QStringLiteral("main-window.png")));
+}
+
+int RunMainFormTests(int argc, char** argv) {
+  MainFormTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainFormTest.moc"
