@@ -6,11 +6,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <functional>
 #include <sstream>
 
 #include "DialogTestSupport.h"
@@ -40,6 +43,24 @@ struct ShownWindow {
     return ControlNamed<Control>(Window, QString::fromLatin1(name));
   }
   QTabBar& Tabs() { return Named<QTabBar>("SiteTabControl"); }
+  QStringList TabCaptions() {
+    QStringList captions;
+    for (int index = 0; index < Tabs().count(); ++index) captions << Tabs().tabText(index);
+    return captions;
+  }
+  QString XMLData() { return Named<QLineEdit>("XMLDataEditCFG").text(); }
+
+  // Opens the site dialog with Configure Sites...; `answer` answers its input boxes and
+  // `drive` works it and ends it.
+  void ConfigureSites(const QString& answer, const std::function<void(TSiteConfigDlg&)>& drive) {
+    QTimer::singleShot(0, &Window, [&] {
+      auto* dialog = Window.findChild<TSiteConfigDlg*>();
+      if (dialog == nullptr) qFatal("the site dialog is not open");
+      dialog->SetInputBox([&](const QString&, const QString&, const QString&) { return answer; });
+      drive(*dialog);
+    });
+    QTest::mouseClick(&Named<QPushButton>("ConfigureButton"), Qt::LeftButton);
+  }
 
   TFaldineMainForm Window;
 };
@@ -77,6 +98,24 @@ bool PrepareExampleSite(const QString& directory) {
   return QDir::setCurrent(directory);
 }
 
+// A site configuration file of the sites A, B and C, each reading "<name>.xml" with
+// "SCHEDULE.OUT" ticked, in `directory`; its path.
+QString WriteSiteConfiguration(const QString& directory) {
+  QByteArray depts;
+  for (const char* name : {"A", "B", "C"}) {
+    depts += QByteArray("<RestaurantDept><DeptID>") + name + "</DeptID><Tamsel><XMLDataEdit>" +
+             name +
+             ".xml</XMLDataEdit><ScheduleOutCheck>True</ScheduleOutCheck></Tamsel>"
+             "</RestaurantDept>\n";
+  }
+  const QString path = directory + QStringLiteral("/sites.xml");
+  QFile file(path);
+  const QByteArray content = "<QORRestaurantInfo>\n<RestaurantDepts>\n" + depts +
+                             "</RestaurantDepts>\n</QORRestaurantInfo>\n";
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
+  return path;
+}
+
 // The last line of `text`, with its line end.
 std::string LastLine(const std::string& text) {
   const std::size_t start = text.rfind('\n', text.size() - 2);
@@ -97,6 +136,10 @@ class MainFormTest : public QObject {
   void keepsEditsWhenClosedWithTheCloseBox();
   void storesAndShowsASiteNameWithABlankQuoted();
   void disablesProcessAfterOneRun();
+  void siteDialogKeepsTheEditsAndShowsTheSelectedSite();
+  void configurationFileSettingsFollowThePosition();
+  void cancelledSiteDialogReadsTheConfigurationFileAgain();
+  void configurationFileModeClearsShiftsTxt();
   void automaticModeRunsAndCloses();
   void runWritesTheSameFilesAsTheHeadlessRun();
   void rendersToPng();
@@ -187,6 +230,67 @@ void MainFormTest::disablesProcessAfterOneRun() {
   QTest::mouseClick(&process, Qt::LeftButton);
   QVERIFY(!process.isEnabled());
   QVERIFY(shown.Named<QLabel>("StatusLabel").text() != QStringLiteral("No transfer perfomed"));
+}
+
+// Adding a site selects the first one: the fields must then be the first site's, and
+// the edits of the site shown before kept.
+void MainFormTest::siteDialogKeepsTheEditsAndShowsTheSelectedSite() {
+  StoreSites({"12", "14"});
+  ShownWindow shown;
+  shown.Tabs().setCurrentIndex(1);
+  shown.Named<QLineEdit>("XMLDataEditCFG").setText(QStringLiteral("/in/14.xml"));
+  shown.ConfigureSites(QStringLiteral("16"), [](TSiteConfigDlg& dialog) {
+    QTest::mouseClick(&ControlNamed<QPushButton>(dialog, QStringLiteral("AddSiteButton")),
+                      Qt::LeftButton);
+    EndDialog(dialog, QStringLiteral("OK button"));
+  });
+  QCOMPARE(shown.TabCaptions(), QStringList({"12", "14", "16"}));
+  QCOMPARE(shown.Tabs().currentIndex(), 0);
+  QCOMPARE(shown.XMLData(), QString());
+  shown.Tabs().setCurrentIndex(1);
+  QCOMPARE(shown.XMLData(), QStringLiteral("/in/14.xml"));
+}
+
+void MainFormTest::configurationFileSettingsFollowThePosition() {
+  CommandLineSettings settings;
+  settings.ConfigFilePath = WriteSiteConfiguration(FStoreDir.path()).toStdString();
+  ShownWindow shown(settings);
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "B", "C"}));
+  shown.ConfigureSites({}, [](TSiteConfigDlg& dialog) {
+    ControlNamed<QListWidget>(dialog, QStringLiteral("SiteListBox")).setCurrentRow(1);
+    QTest::mouseClick(&ControlNamed<QPushButton>(dialog, QStringLiteral("RemoveSiteButton")),
+                      Qt::LeftButton);
+    EndDialog(dialog, QStringLiteral("OK button"));
+  });
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "C"}));
+  shown.Tabs().setCurrentIndex(1);
+  QCOMPARE(shown.XMLData(), QStringLiteral("B.xml"));
+}
+
+void MainFormTest::cancelledSiteDialogReadsTheConfigurationFileAgain() {
+  CommandLineSettings settings;
+  settings.ConfigFilePath = WriteSiteConfiguration(FStoreDir.path()).toStdString();
+  ShownWindow shown(settings);
+  shown.Named<QLineEdit>("XMLDataEditCFG").setText(QStringLiteral("edited.xml"));
+  shown.ConfigureSites(QStringLiteral("D"), [](TSiteConfigDlg& dialog) {
+    QTest::mouseClick(&ControlNamed<QPushButton>(dialog, QStringLiteral("AddSiteButton")),
+                      Qt::LeftButton);
+    EndDialog(dialog, QStringLiteral("Cancel button"));
+  });
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "B", "C"}));
+  QCOMPARE(shown.XMLData(), QStringLiteral("A.xml"));
+}
+
+void MainFormTest::configurationFileModeClearsShiftsTxt() {
+  CommandLineSettings settings;
+  settings.ConfigFilePath = WriteSiteConfiguration(FStoreDir.path()).toStdString();
+  ShownWindow shown(settings);
+  auto& shifts = shown.Named<QCheckBox>("ShiftsCheckBoxCFG");
+  shifts.setChecked(true);
+  shown.Tabs().setCurrentIndex(1);
+  shown.Tabs().setCurrentIndex(0);
+  QVERIFY(!shifts.isChecked());
+  QVERIFY(shown.Named<QCheckBox>("ScheduleOutCheckBoxCFG").isChecked());
 }
 
 void MainFormTest::automaticModeRunsAndCloses() {
