@@ -257,6 +257,7 @@ void TFaldineMainForm::FormShow() {
   } else {
     FConfiguration = std::make_unique<TQORConfigManager>();
   }
+  if (RegistryMode()) restoreGeometry(FStore->LoadWindowGeometry());
   LoadSites();
   UpdateSiteTabs();
   LoadSiteSettings();
@@ -311,6 +312,7 @@ void TFaldineMainForm::LoadSites() {
 void TFaldineMainForm::SaveSites() {
   if (!RegistryMode()) return;
   FStore->SaveSites(FSites.Names);
+  FStore->StoreWindowGeometry(saveGeometry());
   if (!FStore->Sync())
     std::cerr << "Faldine: the settings store could not be written; the sites and their "
                  "settings of this session are lost.\n";

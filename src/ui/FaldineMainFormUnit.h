@@ -86,6 +86,8 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   void FormShow();
   bool RegistryMode() const { return FConfiguration == nullptr; }
   void LoadSites();
+  // In registry mode only: the site list and the window's size and position into the
+  // store, written out at once.
   void SaveSites();
   void UpdateSiteTabs();
   // The selected tab's settings into the controls, after clearing them.

@@ -135,6 +135,7 @@ class MainFormTest : public QObject {
   void keepsATickedBoxAcrossTabSwitches();
   void keepsEditsWhenClosedWithTheCloseBox();
   void storesAndShowsASiteNameWithABlankQuoted();
+  void remembersItsSizeInRegistryModeOnly();
   void disablesProcessAfterOneRun();
   void siteDialogKeepsTheEditsAndShowsTheSelectedSite();
   void configurationFileSettingsFollowThePosition();
@@ -221,6 +222,21 @@ void MainFormTest::storesAndShowsASiteNameWithABlankQuoted() {
   }
   const QSettings raw(QStringLiteral("Vantrel"), kStoreName);
   QCOMPARE(raw.value(QStringLiteral("Sites")).toString(), QStringLiteral("\"Site 1\",14"));
+}
+
+void MainFormTest::remembersItsSizeInRegistryModeOnly() {
+  {
+    ShownWindow shown;
+    shown.Window.resize(700, 500);
+    shown.Window.close();
+  }
+  QCOMPARE(ShownWindow().Window.size(), QSize(700, 500));
+
+  QSettings(QStringLiteral("Vantrel"), kStoreName).clear();
+  CommandLineSettings settings;
+  settings.ConfigFilePath = WriteSiteConfiguration(FStoreDir.path()).toStdString();
+  ShownWindow(settings).Window.close();
+  QVERIFY(QSettings(QStringLiteral("Vantrel"), kStoreName).allKeys().isEmpty());
 }
 
 void MainFormTest::disablesProcessAfterOneRun() {
