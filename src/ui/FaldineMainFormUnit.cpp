@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include <iostream>
 
 #include "config/ZUBCfgMgrUnit.h"
+#include "files/AnsiTextFile.h"
 #include "ui/CommaText.h"
 #include "ui/HeadlessRunner.h"
 #include "ui/SettingsStore.h"
@@ -95,6 +97,12 @@ QString XMLDataPathFor(const QString& chosenPath) {
   return chosenPath.chopped(kQorExtension.size()) + QStringLiteral("XMLOut.xml");
 }
 
+QString LogFileFor(const QString& xmlDataPath) {
+  if (xmlDataPath.trimmed().isEmpty()) return {};
+  const QFileInfo dataFile(xmlDataPath);
+  return dataFile.dir().filePath(dataFile.completeBaseName() + QStringLiteral(".Log"));
+}
+
 TFaldineMainForm::TFaldineMainForm(const QString& storeName, CommandLineSettings settings,
                                    QWidget* parent)
     : QWidget(parent), FCommandLine(std::move(settings)), FStoreName(storeName) {
@@ -152,6 +160,9 @@ QWidget* TFaldineMainForm::BuildTopGroup() {
   StatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // At the designed size the group leaves the pane no height; it grows with the window.
   StatusMemo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  StatusMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(StatusMemo, &QWidget::customContextMenuRequested, this,
+          &TFaldineMainForm::StatusMemoContextMenu);
   column->addWidget(StatusMemo, 1);
 
   connect(configureButton, &QPushButton::clicked, this, &TFaldineMainForm::ConfigureButtonClick);
@@ -417,6 +428,39 @@ void TFaldineMainForm::DestinationBrowseButtonClick() {
   const QString chosen =
       QFileDialog::getExistingDirectory(this, QString(), DetinationDirectoryTextEditCFG->text());
   if (!chosen.isEmpty()) DetinationDirectoryTextEditCFG->setText(chosen);
+}
+
+void TFaldineMainForm::StatusMemoContextMenu(const QPoint& position) {
+  std::unique_ptr<QMenu> menu(StatusMemo->createStandardContextMenu());
+  menu->addSeparator();
+  QAction* saveLog = menu->addAction(QStringLiteral("Save Log..."));
+  saveLog->setObjectName(QStringLiteral("SaveLogAction"));
+  connect(saveLog, &QAction::triggered, this, &TFaldineMainForm::SaveLogClick);
+  menu->exec(StatusMemo->mapToGlobal(position));
+}
+
+void TFaldineMainForm::SaveLogClick() {
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing a file
+  dialog.setDefaultSuffix(QStringLiteral("Log"));
+  dialog.setNameFilters({QStringLiteral("Log FIle (*.log)"), QStringLiteral("Text (*.txt)"),
+                         QStringLiteral("All (*)")});
+  const QString proposed = LogFileFor(XMLDataEditCFG->text());
+  if (!proposed.isEmpty()) {
+    dialog.setDirectory(QFileInfo(proposed).path());
+    dialog.selectFile(QFileInfo(proposed).fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = dialog.selectedFiles().first().toStdString();
+  AnsiTextFile file;
+  bool written = file.Open(path, AnsiTextFile::OpenMode::CreateOrTruncate);
+  for (const QString& line : StatusMemo->toPlainText().split(u'\n'))
+    written = written && file.WriteLine(line.toStdString());
+  written = file.Close() && written;
+  if (!written)
+    QMessageBox::warning(
+        this, kApplicationTitle,
+        QStringLiteral("The log could not be saved as \"%1\".").arg(QString::fromStdString(path)));
 }
 
 void TFaldineMainForm::ConfigureButtonClick() {

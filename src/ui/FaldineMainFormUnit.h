@@ -35,6 +35,10 @@ inline const QString kApplicationTitle = QStringLiteral("Faldine Utility");
 // for itself.
 QString XMLDataPathFor(const QString& chosenPath);
 
+// The file the log is offered to be saved as: the XML data file's folder and name with
+// the extension ".Log" ("/in/Week.xml" → "/in/Week.Log"); empty when there is no data file.
+QString LogFileFor(const QString& xmlDataPath);
+
 class TFaldineMainForm : public QWidget, public TSiteHost {
   Q_OBJECT
 
@@ -73,6 +77,10 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   void DestinationBrowseButtonClick();
   void ConfigureButtonClick();
   void ProcessButtonClick();
+  // The log pane's context menu: its standard entries and "Save Log...".
+  void StatusMemoContextMenu(const QPoint& position);
+  // Asks where to save the log pane's lines and saves them there.
+  void SaveLogClick();
   // The automatic run: the countdown unless the delay is 0, then the run and closing.
   void AutomaticRun();
 

@@ -132,6 +132,8 @@ class MainFormTest : public QObject {
   void isLaidOutAsDesigned();
   void xmlDataPathForAChosenFile_data();
   void xmlDataPathForAChosenFile();
+  void logFileForTheDataFile_data();
+  void logFileForTheDataFile();
   void keepsATickedBoxAcrossTabSwitches();
   void keepsEditsWhenClosedWithTheCloseBox();
   void storesAndShowsASiteNameWithABlankQuoted();
@@ -186,6 +188,23 @@ void MainFormTest::xmlDataPathForAChosenFile() {
   QFETCH(QString, chosen);
   QFETCH(QString, dataFile);
   QCOMPARE(XMLDataPathFor(chosen), dataFile);
+}
+
+void MainFormTest::logFileForTheDataFile_data() {
+  QTest::addColumn<QString>("dataFile");
+  QTest::addColumn<QString>("logFile");
+  QTest::newRow("data file") << "/in/Week.xml"
+                             << "/in/Week.Log";
+  QTest::newRow("two dots") << "/in/Week.1.xml"
+                            << "/in/Week.1.Log";
+  QTest::newRow("none") << ""
+                        << "";
+}
+
+void MainFormTest::logFileForTheDataFile() {
+  QFETCH(QString, dataFile);
+  QFETCH(QString, logFile);
+  QCOMPARE(LogFileFor(dataFile), logFile);
 }
 
 void MainFormTest::keepsATickedBoxAcrossTabSwitches() {
