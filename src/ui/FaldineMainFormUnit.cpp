@@ -489,8 +489,10 @@ int TFaldineMainForm::RunAllSites() {
         });
     status = RunExitStatus(result, FSites.Names.empty());
   } catch (const std::exception& error) {
-    ReportSettingsMessage(std::string("Faldine stopped the run on an unexpected error: ") +
-                          error.what());
+    const std::string message =
+        std::string("Faldine stopped the run on an unexpected error: ") + error.what();
+    std::cerr << message << '\n';
+    AddLogLine(message);
   }
   // Messages about the settings came before the run cleared the pane: show them again.
   for (const std::string& message : FSettingsMessages) AddLogLine(message);
