@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -143,6 +144,7 @@ class MainFormTest : public QObject {
   void configurationFileSettingsFollowThePosition();
   void cancelledSiteDialogReadsTheConfigurationFileAgain();
   void configurationFileModeClearsShiftsTxt();
+  void automaticModeRunsAndCloses_data();
   void automaticModeRunsAndCloses();
   void runWritesTheSameFilesAsTheHeadlessRun();
   void rendersToPng();
@@ -328,14 +330,30 @@ void MainFormTest::configurationFileModeClearsShiftsTxt() {
   QVERIFY(shown.Named<QCheckBox>("ScheduleOutCheckBoxCFG").isChecked());
 }
 
+// The exit status of a run without a window. An unloadable configuration file is
+// reported in the log, not in a box that would wait for a click.
+void MainFormTest::automaticModeRunsAndCloses_data() {
+  QTest::addColumn<QString>("configFile");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("logLine");
+  QTest::newRow("no sites") << "" << int(esSiteFailed) << "";
+  QTest::newRow("unloadable configuration file")
+      << "/no/such/sites.xml" << int(esConfigurationError)
+      << "Unable to load configuration from path \"/no/such/sites.xml\"";
+}
+
 void MainFormTest::automaticModeRunsAndCloses() {
+  QFETCH(QString, configFile);
+  QFETCH(int, status);
+  QFETCH(QString, logLine);
   CommandLineSettings automatic;
   automatic.AutoProcess = true;
+  automatic.ConfigFilePath = configFile.toStdString();
   ShownWindow shown(automatic);
   QVERIFY(!shown.Window.AutomaticRunStatus());
   QTRY_VERIFY(!shown.Window.isVisible());
-  // No sites: the exit status of a run without a window.
-  QCOMPARE(shown.Window.AutomaticRunStatus(), std::optional<int>(esSiteFailed));
+  QCOMPARE(shown.Window.AutomaticRunStatus(), std::optional<int>(status));
+  QVERIFY(shown.Named<QPlainTextEdit>("StatusMemo").toPlainText().contains(logLine));
 }
 
 void MainFormTest::runWritesTheSameFilesAsTheHeadlessRun() {
