@@ -265,10 +265,10 @@ void TFaldineMainForm::FormShow() {
   if (CfgFilePath.empty()) {
     FStore = std::make_unique<SettingsStore>(
         FStoreName, [this](const std::string& message) { ReportSettingsMessage(message); });
+    restoreGeometry(FStore->LoadWindowGeometry());  // the centred place when none is kept
   } else {
     FConfiguration = std::make_unique<TQORConfigManager>();
   }
-  if (RegistryMode()) restoreGeometry(FStore->LoadWindowGeometry());
   LoadSites();
   UpdateSiteTabs();
   LoadSiteSettings();
