@@ -47,22 +47,28 @@ bool AllSucceeded(const RunResult& result) {
 
 }  // namespace
 
+SiteSettings SiteFromDepartment(const TQorDeptConfig& dept) {
+  const TQorTamselConfig& exportSettings = dept.TamselCfg();
+  SiteSettings site;
+  site.SiteName = dept.DeptID();
+  site.XMLExportPath = exportSettings.XMLExportPath();
+  site.DestinationDirectory = exportSettings.DestinationDirectory();
+  site.ScheduleOutCheck = exportSettings.ScheduleOutCheck();
+  site.ScdHrsCheck = exportSettings.ScdHrsCheck();
+  site.EmpJQZUBCheck = exportSettings.EmpJQZUBCheck();
+  site.ProjCheck = exportSettings.ProjCheck();
+  return site;
+}
+
 std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration) {
   std::vector<SiteSettings> sites;
-  for (int index = 0; index < configuration.DeptCount(); ++index) {
-    const TQorDeptConfig& dept = configuration.GetDeptInfo(index);
-    const TQorTamselConfig& exportSettings = dept.TamselCfg();
-    SiteSettings site;
-    site.SiteName = dept.DeptID();
-    site.XMLExportPath = exportSettings.XMLExportPath();
-    site.DestinationDirectory = exportSettings.DestinationDirectory();
-    site.ScheduleOutCheck = exportSettings.ScheduleOutCheck();
-    site.ScdHrsCheck = exportSettings.ScdHrsCheck();
-    site.EmpJQZUBCheck = exportSettings.EmpJQZUBCheck();
-    site.ProjCheck = exportSettings.ProjCheck();
-    sites.push_back(site);
-  }
+  for (int index = 0; index < configuration.DeptCount(); ++index)
+    sites.push_back(SiteFromDepartment(configuration.GetDeptInfo(index)));
   return sites;
+}
+
+int RunExitStatus(const RunResult& result, bool noSites) {
+  return !noSites && !result.CleanupFailed && AllSucceeded(result) ? esAllSucceeded : esSiteFailed;
 }
 
 bool CountDown(std::uint16_t seconds, std::ostream& err) {
@@ -91,5 +97,5 @@ int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::ostre
     out << line << '\n' << std::flush;
   });
   out << result.StatusText << '\n' << std::flush;
-  return !noSites && !result.CleanupFailed && AllSucceeded(result) ? esAllSucceeded : esSiteFailed;
+  return RunExitStatus(result, noSites);
 }

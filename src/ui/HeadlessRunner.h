@@ -11,6 +11,12 @@
 #include "processing/ProcessingRun.h"
 
 class TQORConfigManager;
+class TQorDeptConfig;
+
+// The site of one department of a site configuration file: named by its DeptID, with
+// the export settings of its Tamsel group; "SHIFTS.TXT" and "yyyymmdd.CCF" are clear,
+// as the file does not hold them.
+SiteSettings SiteFromDepartment(const TQorDeptConfig& dept);
 
 // Exit statuses of the program.
 enum ExitStatus : int {
@@ -28,6 +34,10 @@ enum ExitStatus : int {
 // "SHIFTS.TXT" and "yyyymmdd.CCF" are cleared, as they are whenever a site is loaded
 // from the configuration file.
 std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration);
+
+// The exit status of a finished run: esAllSucceeded when there were sites, the
+// clean-up did not fail and every site succeeded; esSiteFailed otherwise.
+int RunExitStatus(const RunResult& result, bool noSites);
 
 // Counts `seconds` down on `err` ("%d seconds left" every second). False when Ctrl-C
 // cut it short.

@@ -10,6 +10,7 @@
 namespace {
 
 const QString kSitesKey = QStringLiteral("Sites");
+const QString kWindowGeometryKey = QStringLiteral("MainWindowGeometry");
 
 // The values of a site's group and the settings they hold.
 struct TextValue {
@@ -146,4 +147,12 @@ void SettingsStore::StoreSiteSettings(const std::string& siteName, const SiteSet
 bool SettingsStore::Sync() {
   FSettings.sync();
   return FSettings.status() == QSettings::NoError;
+}
+
+QByteArray SettingsStore::LoadWindowGeometry() {
+  return FSettings.value(kWindowGeometryKey).toByteArray();
+}
+
+void SettingsStore::StoreWindowGeometry(const QByteArray& geometry) {
+  FSettings.setValue(kWindowGeometryKey, geometry);
 }

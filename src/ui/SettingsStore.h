@@ -48,6 +48,12 @@ class SettingsStore {
   // Replaces the site's eight values.
   void StoreSiteSettings(const std::string& siteName, const SiteSettings& settings);
 
+  // The main window's size and position as QWidget::saveGeometry gives them, kept as
+  // the root value "MainWindowGeometry" (never in a group, which a site could share);
+  // empty when it is missing.
+  QByteArray LoadWindowGeometry();
+  void StoreWindowGeometry(const QByteArray& geometry);
+
   // Writes pending changes; false when the store could not be written.
   bool Sync();
 

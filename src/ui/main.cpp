@@ -1,6 +1,7 @@
-// Program start: reads the command line and runs the sites without a window when
-// asked to (/nogui), or in automatic mode when there is no display. Whatever happens,
-// the program ends with a message and one of the exit statuses of ExitStatus.
+// Program start: reads the command line and opens the main window, or runs the sites
+// without a window when asked to (/nogui), or in automatic mode when there is no
+// display. Whatever happens, the program ends with a message and one of the exit
+// statuses of ExitStatus.
 #include <signal.h>
 #include <stdlib.h>
 
@@ -10,11 +11,16 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
+
 #include "config/ZUBCfgMgrUnit.h"
 #include "files/AnsiTextFile.h"
+#include "ui/FaldineMainFormUnit.h"
 #include "ui/HeadlessRunner.h"
 #include "ui/JQParamEvalUnit.h"
 #include "ui/SettingsStore.h"
+#include "ui/WindowLook.h"
+#include "ui/WindowProbe.h"
 
 namespace {
 
@@ -62,6 +68,15 @@ std::vector<SiteSettings> SitesFromSettingsStore(const std::string& programName)
   return sites;
 }
 
+// Whether the code page of the back-office files can be used; a message when not.
+bool CodePageIsUsable() {
+  if (AnsiCodePageIsUsable()) return true;
+  std::cerr << "FALDINE_CODEPAGE names \"" << AnsiCodePageName()
+            << "\", which cannot be used for the back-office files: name UTF-8 or a "
+               "single-byte code page that iconv knows, such as ISO-8859-15.\n";
+  return false;
+}
+
 // Loads the site configuration file; an exception while reading it (say, memory that
 // runs out) makes it as unloadable as a file that is not well-formed.
 bool LoadConfiguration(TQORConfigManager& configuration, const std::string& path) {
@@ -89,7 +104,25 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
   return loaded || status == esInterrupted ? status : esConfigurationError;
 }
 
-int Run(const std::vector<std::string>& arguments, const char* programPath) {
+// The window is needed: a message and exit status 3 when none can be opened. An
+// automatic run in the window ends the program with the status a run without it gives.
+int RunWithWindow(int argc, char** argv, const CommandLineSettings& settings) {
+  if (!CanOpenWindow(argc, argv)) {
+    std::cerr << "Faldine: no window can be opened" << WindowTargetDescription()
+              << "; run with /nogui to process the sites without it.\n";
+    return esNoWindow;
+  }
+  if (!CodePageIsUsable()) return esConfigurationError;
+  QApplication application(argc, argv);
+  ApplyWindowLook(application);
+  TFaldineMainForm mainForm(QString::fromStdString(ProgramName(argv[0])), settings);
+  mainForm.show();
+  const int loopStatus = application.exec();
+  return mainForm.AutomaticRunStatus().value_or(loopStatus);
+}
+
+int Run(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h" || argument == "/?") {
       std::cout << kUsage;
@@ -105,25 +138,16 @@ int Run(const std::vector<std::string>& arguments, const char* programPath) {
   const CommandLineSettings settings = GetCommandLineSettings(parameters);
   const bool withoutWindow =
       parameters.FindBinarySwitch("nogui") || (settings.AutoProcess && !HasDisplay());
-  if (!withoutWindow) {
-    std::cerr << "Faldine: the window is not available in this version; "
-                 "run with /nogui to process the sites without it.\n";
-    return esNoWindow;
-  }
-  if (!AnsiCodePageIsUsable()) {
-    std::cerr << "FALDINE_CODEPAGE names \"" << AnsiCodePageName()
-              << "\", which cannot be used for the back-office files: name UTF-8 or a "
-                 "single-byte code page that iconv knows, such as ISO-8859-15.\n";
-    return esConfigurationError;
-  }
-  return RunWithoutWindow(settings, ProgramName(programPath));
+  if (!withoutWindow) return RunWithWindow(argc, argv, settings);
+  if (!CodePageIsUsable()) return esConfigurationError;
+  return RunWithoutWindow(settings, ProgramName(argv[0]));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc), argv[0]);
+    return Run(argc, argv);
   } catch (const std::exception& error) {
     std::cerr << "Faldine stopped on an unexpected error: " << error.what() << '\n';
   } catch (...) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 
 #include "TestFiles.h"
@@ -148,6 +149,10 @@ class ExampleSite {
   }
   ProgramRun Run(const std::string& locale) const {
     return RunProgram(FDir.Path(), {"/nogui"}, {{"LC_ALL", locale}});
+  }
+  // An automatic run in the window, on a platform that needs no display.
+  ProgramRun RunInWindow() const {
+    return RunProgram(FDir.Path(), {"/auto"}, {{"QT_QPA_PLATFORM", "offscreen"}});
   }
   std::map<std::string, std::string> Files() const { return FilesBelow(FDir.Path()); }
 
@@ -342,6 +347,59 @@ TEST(Headless, HelpVersionAndTheMissingWindow) {
   EXPECT_EQ(window.ExitStatus, 3);
   EXPECT_NE(window.Err.find("window"), std::string::npos);
   EXPECT_EQ(window.Out, "");
+}
+
+// An X display number that no server answers: neither its socket file nor its
+// abstract socket exists (another test may run a virtual X server on :99).
+std::string UnreachableDisplay() {
+  std::string sockets;
+  std::ifstream unixSockets("/proc/net/unix");
+  for (std::string line; std::getline(unixSockets, line);) sockets += line + '\n';
+  for (int number = 99;; ++number) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (!fs::exists(socket) && sockets.find(socket + '\n') == std::string::npos) {
+      return ":" + std::to_string(number);
+    }
+  }
+}
+
+// A window that cannot be opened ends the program with a message naming where it would
+// have opened and exit status 3, never the toolkit's abort; a platform that starts
+// passes the check.
+// The window runs the sites, closes and ends the program with the status a run without
+// it would give: the example site's files, or 1 when no site is defined.
+TEST(Headless, AutomaticRunInTheWindow) {
+  const ExampleSite site;
+  EXPECT_EQ(site.RunInWindow().ExitStatus, 0);
+  ExpectGoldenFiles(site.Files(), TestDataFile("e2e/example-site/expected"));
+
+  const TempDir noSites;
+  EXPECT_EQ(RunProgram(noSites.Path(), {"/auto"}, {{"QT_QPA_PLATFORM", "offscreen"}}).ExitStatus,
+            1);
+}
+
+TEST(Headless, WindowThatCannotBeOpened) {
+  const std::string display = UnreachableDisplay();
+  const struct {
+    std::map<std::string, std::string> Environment;
+    std::string Message;
+  } cases[] = {
+      {{{"DISPLAY", display}},
+       "Faldine: no window can be opened on the display \"" + display + "\"; run with /nogui"},
+      {{{"QT_QPA_PLATFORM", "no-such-platform"}},
+       "Faldine: no window can be opened with the platform \"no-such-platform\" "
+       "(QT_QPA_PLATFORM); run with /nogui"},
+      {{}, "Faldine: no window can be opened: no display is set (DISPLAY, WAYLAND_DISPLAY)"},
+  };
+  for (const auto& c : cases) {
+    const TempDir dir;
+    const ProgramRun run = RunProgram(dir.Path(), {}, c.Environment);
+    SCOPED_TRACE(c.Message);
+    EXPECT_EQ(run.ExitStatus, 3);
+    EXPECT_EQ(run.Err.rfind(c.Message, 0), 0u) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+  }
 }
 
 }  // namespace

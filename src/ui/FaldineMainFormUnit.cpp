@@ -1,0 +1,545 @@
+#include "ui/FaldineMainFormUnit.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTimer>
+
+#include <exception>
+#include <iostream>
+
+#include "config/ZUBCfgMgrUnit.h"
+#include "files/AnsiTextFile.h"
+#include "ui/CommaText.h"
+#include "ui/HeadlessRunner.h"
+#include "ui/SettingsStore.h"
+#include "ui/StartDlgUnit.h"
+#include "ui/WindowLook.h"
+
+namespace {
+
+constexpr int kClientWidth = 591;
+constexpr int kClientHeight = 364;
+constexpr int kStatusLabelWidth = 365;
+constexpr int kStatusLabelHeight = 27;
+constexpr int kSiteTabsHeight = 131;
+constexpr int kOptionsRowHeight = 110;
+constexpr int kStdOptionsWidth = 297;
+constexpr int kBottomBarHeight = 41;
+constexpr int kLogPaneMargin = 10;
+constexpr int kPanelMargin = 4;
+constexpr int kLabelSpacing = 6;
+
+QString ToQString(const std::string& text) { return QString::fromStdString(text); }
+
+template <typename Control>
+Control* Named(Control* control, const QString& name) {
+  control->setObjectName(name);
+  return control;
+}
+
+QLabel* AddLabel(QWidget& owner, QBoxLayout& row, const QString& caption, const QString& name) {
+  auto* label = Named(new QLabel(caption, &owner), name);
+  row.addWidget(label);
+  return label;
+}
+
+QPushButton* AddButton(QWidget& owner, QBoxLayout& row, const QString& caption,
+                       const QString& name) {
+  auto* button = Named(new QPushButton(caption, &owner), name);
+  row.addWidget(button);
+  return button;
+}
+
+QCheckBox* AddCheckBox(QGroupBox& group, const QString& caption, const QString& name) {
+  auto* box = Named(new QCheckBox(caption, &group), name);
+  group.layout()->addWidget(box);
+  return box;
+}
+
+QGroupBox* OptionsGroup(QWidget& owner, const QString& caption, const QString& name) {
+  auto* group = Named(new QGroupBox(caption, &owner), name);
+  new QVBoxLayout(group);
+  return group;
+}
+
+// A row of the location group: label, text field that widens, Browse button.
+QLineEdit* AddLocationRow(QWidget& owner, QGridLayout& grid, int row, const QString& caption,
+                          const QString& labelName, const QString& editName,
+                          QPushButton*& browseButton, const QString& buttonName) {
+  grid.addWidget(Named(new QLabel(caption, &owner), labelName), row, 0);
+  auto* edit = Named(new QLineEdit(&owner), editName);
+  grid.addWidget(edit, row, 1);
+  browseButton = Named(new QPushButton(QStringLiteral("Browse..."), &owner), buttonName);
+  grid.addWidget(browseButton, row, 2);
+  return edit;
+}
+
+}  // namespace
+
+QString XMLDataPathFor(const QString& chosenPath) {
+  static const QString kQorExtension = QStringLiteral(".qor");
+  if (!chosenPath.endsWith(kQorExtension, Qt::CaseInsensitive)) return chosenPath;
+  // The extension begins at the last dot of the file name, not of a folder.
+  const QString fileName = QFileInfo(chosenPath).fileName();
+  if (fileName.lastIndexOf(u'.') != fileName.size() - kQorExtension.size()) return chosenPath;
+  return chosenPath.chopped(kQorExtension.size()) + QStringLiteral("XMLOut.xml");
+}
+
+QString LogFileFor(const QString& xmlDataPath) {
+  if (xmlDataPath.trimmed().isEmpty()) return {};
+  const QFileInfo dataFile(xmlDataPath);
+  return dataFile.dir().filePath(dataFile.completeBaseName() + QStringLiteral(".Log"));
+}
+
+TFaldineMainForm::TFaldineMainForm(const QString& storeName, CommandLineSettings settings,
+                                   QWidget* parent)
+    : QWidget(parent), FCommandLine(std::move(settings)), FStoreName(storeName) {
+  setObjectName(QStringLiteral("FaldineMainForm"));
+  BuildControls();
+  const std::string version = GetVersionText(false);
+  setWindowTitle(version.empty() ? QStringLiteral("Faldine")
+                                 : QStringLiteral("Faldine ") + ToQString(version));
+  resize(kClientWidth, kClientHeight);
+}
+
+TFaldineMainForm::~TFaldineMainForm() = default;
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+void TFaldineMainForm::BuildControls() {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(BuildTopGroup(), 1);
+  column->addWidget(BuildSiteTabs());
+  column->addWidget(BuildOptionsRow());
+  column->addWidget(BuildBottomBar());
+}
+
+QWidget* TFaldineMainForm::BuildTopGroup() {
+  auto* group =
+      Named(new QGroupBox(QStringLiteral("Restaurant Sites"), this), QStringLiteral("TopGroupBox"));
+  auto* column = new QVBoxLayout(group);
+  column->setContentsMargins(kLogPaneMargin, 0, kLogPaneMargin, kLogPaneMargin);
+  column->setSpacing(0);
+
+  auto* sitesRow = new QHBoxLayout;
+  sitesRow->setSpacing(kLabelSpacing);
+  AddLabel(*group, *sitesRow, QStringLiteral("Sites:"), QStringLiteral("SitesPromptLabel"));
+  SiteNamesLabel = AddLabel(*group, *sitesRow, QStringLiteral("No sites defined"),
+                            QStringLiteral("SiteNamesLabel"));
+  sitesRow->addStretch();
+  column->addLayout(sitesRow);
+
+  auto* statusRow = new QHBoxLayout;
+  statusRow->setSpacing(kLabelSpacing);
+  AddLabel(*group, *statusRow, QStringLiteral("Status:"), QStringLiteral("StstusPromptLabel"));
+  StatusLabel = AddLabel(*group, *statusRow, QStringLiteral("No transfer perfomed"),
+                         QStringLiteral("StatusLabel"));
+  StatusLabel->setFixedSize(kStatusLabelWidth, kStatusLabelHeight);
+  statusRow->addStretch();
+  QPushButton* configureButton = AddButton(*group, *statusRow, QStringLiteral("Configure Sites..."),
+                                           QStringLiteral("ConfigureButton"));
+  column->addLayout(statusRow);
+
+  StatusMemo = Named(new QPlainTextEdit(group), QStringLiteral("StatusMemo"));
+  StatusMemo->setReadOnly(true);
+  StatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // At the designed size the group leaves the pane no height; it grows with the window.
+  StatusMemo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  StatusMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(StatusMemo, &QWidget::customContextMenuRequested, this,
+          &TFaldineMainForm::StatusMemoContextMenu);
+  column->addWidget(StatusMemo, 1);
+
+  connect(configureButton, &QPushButton::clicked, this, &TFaldineMainForm::ConfigureButtonClick);
+  return group;
+}
+
+QWidget* TFaldineMainForm::BuildSiteTabs() {
+  FSiteTabPanel = new QWidget(this);
+  FSiteTabPanel->setFixedHeight(kSiteTabsHeight);
+  auto* column = new QVBoxLayout(FSiteTabPanel);
+  column->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, 0);
+  column->setSpacing(0);
+  SiteTabControl = Named(new QTabBar(FSiteTabPanel), QStringLiteral("SiteTabControl"));
+  SiteTabControl->setExpanding(false);
+  SiteTabControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  column->addWidget(SiteTabControl);
+
+  auto* group = Named(new QGroupBox(QStringLiteral("Data and Destination Location"), FSiteTabPanel),
+                      QStringLiteral("DestGroupBox"));
+  auto* grid = new QGridLayout(group);
+  grid->setContentsMargins(kLogPaneMargin, kPanelMargin, kLogPaneMargin, kPanelMargin);
+  grid->setVerticalSpacing(kPanelMargin);
+  QPushButton* xmlDataButton = nullptr;
+  QPushButton* destinationBrowseButton = nullptr;
+  XMLDataEditCFG = AddLocationRow(*group, *grid, 0, QStringLiteral("QOR XML Data"),
+                                  QStringLiteral("XMLLabel"), QStringLiteral("XMLDataEditCFG"),
+                                  xmlDataButton, QStringLiteral("XMLDataButton"));
+  DetinationDirectoryTextEditCFG = AddLocationRow(
+      *group, *grid, 1, QStringLiteral("Detination Directory"),
+      QStringLiteral("DetinationDirectoryLabel"), QStringLiteral("DetinationDirectoryTextEditCFG"),
+      destinationBrowseButton, QStringLiteral("DestinationBrowseButton"));
+  column->addWidget(group);
+
+  connect(SiteTabControl, &QTabBar::currentChanged, this, &TFaldineMainForm::SiteTabControlChange);
+  connect(xmlDataButton, &QPushButton::clicked, this, &TFaldineMainForm::XMLDataButtonClick);
+  connect(destinationBrowseButton, &QPushButton::clicked, this,
+          &TFaldineMainForm::DestinationBrowseButtonClick);
+  return FSiteTabPanel;
+}
+
+QWidget* TFaldineMainForm::BuildOptionsRow() {
+  auto* row = new QWidget(this);
+  row->setFixedHeight(kOptionsRowHeight);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
+
+  QGroupBox* standard = OptionsGroup(*row, QStringLiteral("Standard export options"),
+                                     QStringLiteral("StdOptionsGroupBox"));
+  standard->setFixedWidth(kStdOptionsWidth);
+  ScheduleOutCheckBoxCFG = AddCheckBox(*standard, QStringLiteral("SCHEDULE.OUT"),
+                                       QStringLiteral("ScheduleOutCheckBoxCFG"));
+  ShiftsCheckBoxCFG =
+      AddCheckBox(*standard, QStringLiteral("SHIFTS.TXT"), QStringLiteral("ShiftsCheckBoxCFG"));
+  CCFCheckBoxCFG =
+      AddCheckBox(*standard, QStringLiteral("yyyymmdd.CCF"), QStringLiteral("CCFCheckBoxCFG"));
+  CCFCheckBoxCFG->setEnabled(false);
+  layout->addWidget(standard);
+
+  QGroupBox* zub = OptionsGroup(*row, QStringLiteral("ZUB export options"),
+                                QStringLiteral("ZUBOptionsGroupBox"));
+  SCDHRSCheckBoxCFG =
+      AddCheckBox(*zub, QStringLiteral("SCDHRS-C.TMP"), QStringLiteral("SCDHRSCheckBoxCFG"));
+  EMPJQZUBCheckBoxCFG =
+      AddCheckBox(*zub, QStringLiteral("EMPJQZUB.DTX"), QStringLiteral("EMPJQZUBCheckBoxCFG"));
+  PROJCheckBoxCFG =
+      AddCheckBox(*zub, QStringLiteral("PROJ.DTX"), QStringLiteral("PROJCheckBoxCFG"));
+  layout->addWidget(zub, 1);
+  return row;
+}
+
+QWidget* TFaldineMainForm::BuildBottomBar() {
+  auto* bar = new QWidget(this);
+  bar->setFixedHeight(kBottomBarHeight);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
+  row->addStretch();
+  ProcessButton = AddButton(*bar, *row, QStringLiteral("Process"), QStringLiteral("ProcessButton"));
+  ProcessButton->setDefault(true);
+  QPushButton* closeButton =
+      AddButton(*bar, *row, QStringLiteral("Close"), QStringLiteral("CloseButton"));
+  connect(ProcessButton, &QPushButton::clicked, this, &TFaldineMainForm::ProcessButtonClick);
+  connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+  return bar;
+}
+
+// ---------------------------------------------------------------------------------------
+// Showing and closing
+
+void TFaldineMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (FShown) return;
+  FShown = true;
+  CenterOnScreen(*this);
+  FormShow();
+}
+
+void TFaldineMainForm::FormShow() {
+  CfgFilePath = FCommandLine.ConfigFilePath;
+  AutoProcess = FCommandLine.AutoProcess;
+  if (CfgFilePath.empty()) {
+    FStore = std::make_unique<SettingsStore>(
+        FStoreName, [this](const std::string& message) { ReportSettingsMessage(message); });
+    restoreGeometry(FStore->LoadWindowGeometry());  // the centred place when none is kept
+  } else {
+    FConfiguration = std::make_unique<TQORConfigManager>();
+  }
+  LoadSites();
+  UpdateSiteTabs();
+  LoadSiteSettings();
+  // The run starts once the window has been shown, not inside showing it.
+  if (AutoProcess) QTimer::singleShot(0, this, &TFaldineMainForm::AutomaticRun);
+}
+
+void TFaldineMainForm::closeEvent(QCloseEvent* event) {
+  // Every way of closing keeps the current site's edits, not only the Close button.
+  if (FShown) {
+    StoreSiteSettings(SiteTabControl->currentIndex());
+    SaveSites();
+  }
+  QWidget::closeEvent(event);
+}
+
+void TFaldineMainForm::AutomaticRun() {
+  if (FCommandLine.Delay > 0) {
+    TAutoStartDlg countdown(this);
+    countdown.SetDelayTime(FCommandLine.Delay);
+    if (countdown.exec() != QDialog::Accepted) return;
+  }
+  const int status = RunAllSites();
+  FAutomaticRunStatus = FConfigurationLoaded ? status : int(esConfigurationError);
+  close();
+}
+
+// ---------------------------------------------------------------------------------------
+// The site list and the settings of the sites
+
+void TFaldineMainForm::LoadSites() {
+  if (!RegistryMode()) {
+    FConfigurationLoaded = FConfiguration->Load(CfgFilePath);
+    if (!FConfigurationLoaded) {
+      const QString message = QStringLiteral("Unable to load configuration from path \"%1\"")
+                                  .arg(ToQString(CfgFilePath));
+      // An automatic run waits for nobody: the message goes to the log instead of a box.
+      if (AutoProcess)
+        ReportSettingsMessage(message.toStdString());
+      else
+        QMessageBox::warning(this, kApplicationTitle, message);
+    }
+    FSites.Names.clear();
+    for (int index = 0; index < FConfiguration->DeptCount(); ++index)
+      FSites.Names.push_back(FConfiguration->GetDeptInfo(index).DeptID());
+  } else {
+    FSites.Names = FStore->LoadSites();
+  }
+  FSites.Selected = FSites.Names.empty() ? -1 : 0;
+}
+
+void TFaldineMainForm::SaveSites() {
+  if (!RegistryMode()) return;
+  FStore->SaveSites(FSites.Names);
+  FStore->StoreWindowGeometry(saveGeometry());
+  if (!FStore->Sync())
+    std::cerr << "Faldine: the settings store could not be written; the sites and their "
+                 "settings of this session are lost.\n";
+}
+
+void TFaldineMainForm::UpdateSiteTabs() {
+  if (!RegistryMode()) {
+    // Settings stay with the position, not with the name.
+    FConfiguration->SetDeptCount(static_cast<std::uint16_t>(FSites.Names.size()));
+    for (std::size_t index = 0; index < FSites.Names.size(); ++index) {
+      TQorDeptConfig& dept = FConfiguration->GetDeptInfo(static_cast<int>(index));
+      dept.SetDeptID(FSites.Names[index]);
+      dept.SetDeptName(FSites.Names[index]);
+    }
+  }
+  const QSignalBlocker blocker(SiteTabControl);
+  while (SiteTabControl->count() > 0) SiteTabControl->removeTab(0);
+  const bool noSites = FSites.Names.empty();
+  FSiteTabPanel->setEnabled(!noSites);
+  FSiteTabPanel->setVisible(!noSites);
+  StatusMemo->setVisible(!noSites);
+  if (noSites) {
+    FShownTab = -1;
+    SiteNamesLabel->setText(QStringLiteral("(None defined)"));
+    AddLogLine("No sites defined.");
+    return;
+  }
+  for (const std::string& name : FSites.Names) {
+    QString caption = ToQString(name);
+    const int index = SiteTabControl->addTab(caption.replace(u'&', QStringLiteral("&&")));
+    SiteTabControl->setTabData(index, ToQString(name));
+  }
+  const int selected =
+      FSites.Selected >= 0 && FSites.Selected < SiteTabControl->count() ? FSites.Selected : 0;
+  SiteTabControl->setCurrentIndex(selected);
+  FShownTab = selected;
+  const std::string commaText = ListToCommaText(FSites.Names);
+  SiteNamesLabel->setText(ToQString(commaText));
+  AddLogLine("Sites defined: " + commaText);
+}
+
+void TFaldineMainForm::ClearSiteSettingsControls() { ShowSettings(SiteSettings{}); }
+
+void TFaldineMainForm::ShowSettings(const SiteSettings& settings) {
+  XMLDataEditCFG->setText(ToQString(settings.XMLExportPath));
+  DetinationDirectoryTextEditCFG->setText(ToQString(settings.DestinationDirectory));
+  ScheduleOutCheckBoxCFG->setChecked(settings.ScheduleOutCheck);
+  ShiftsCheckBoxCFG->setChecked(settings.ShiftsCheck);
+  CCFCheckBoxCFG->setChecked(settings.CCFCheck);
+  SCDHRSCheckBoxCFG->setChecked(settings.ScdHrsCheck);
+  EMPJQZUBCheckBoxCFG->setChecked(settings.EmpJQZUBCheck);
+  PROJCheckBoxCFG->setChecked(settings.ProjCheck);
+}
+
+void TFaldineMainForm::LoadSiteSettings() {
+  ClearSiteSettingsControls();
+  const int index = SiteTabControl->currentIndex();
+  if (index < 0) return;
+  const std::string siteName = SiteTabControl->tabData(index).toString().toStdString();
+  if (RegistryMode()) {
+    ShowSettings(FStore->LoadSiteSettings(siteName));
+  } else if (index < FConfiguration->DeptCount()) {
+    // "SHIFTS.TXT" and "yyyymmdd.CCF" are not kept in the file: they stay clear.
+    ShowSettings(SiteFromDepartment(FConfiguration->GetDeptInfo(index)));
+  }
+}
+
+void TFaldineMainForm::StoreSiteSettings(int index) {
+  if (index < 0 || index >= SiteTabControl->count()) return;
+  const SiteSettings settings = ReadSettings();
+  if (RegistryMode()) {
+    FStore->StoreSiteSettings(SiteTabControl->tabData(index).toString().toStdString(), settings);
+  } else if (index < FConfiguration->DeptCount()) {
+    TQorTamselConfig& exportSettings = FConfiguration->GetDeptInfo(index).TamselCfg();
+    exportSettings.SetXMLExportPath(settings.XMLExportPath);
+    exportSettings.SetDestinationDirectory(settings.DestinationDirectory);
+    exportSettings.SetScheduleOutCheck(settings.ScheduleOutCheck);
+    exportSettings.SetScdHrsCheck(settings.ScdHrsCheck);
+    exportSettings.SetEmpJQZUBCheck(settings.EmpJQZUBCheck);
+    exportSettings.SetProjCheck(settings.ProjCheck);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Handlers
+
+void TFaldineMainForm::SiteTabControlChange(int index) {
+  StoreSiteSettings(FShownTab);
+  FShownTab = index;
+  LoadSiteSettings();
+}
+
+void TFaldineMainForm::XMLDataButtonClick() {
+  const QString chosen = QFileDialog::getOpenFileName(
+      this, QStringLiteral("Browse for QOR output XML file to process"), XMLDataEditCFG->text(),
+      QStringLiteral("XML file (*.XML);;QOR file (uses related XML file) (*.QOR);;"
+                     "Text file (*.txt);;All files (*)"));
+  if (!chosen.isEmpty()) XMLDataEditCFG->setText(XMLDataPathFor(chosen));
+}
+
+void TFaldineMainForm::DestinationBrowseButtonClick() {
+  const QString chosen =
+      QFileDialog::getExistingDirectory(this, QString(), DetinationDirectoryTextEditCFG->text());
+  if (!chosen.isEmpty()) DetinationDirectoryTextEditCFG->setText(chosen);
+}
+
+void TFaldineMainForm::StatusMemoContextMenu(const QPoint& position) {
+  std::unique_ptr<QMenu> menu(StatusMemo->createStandardContextMenu());
+  menu->addSeparator();
+  QAction* saveLog = menu->addAction(QStringLiteral("Save Log..."));
+  saveLog->setObjectName(QStringLiteral("SaveLogAction"));
+  connect(saveLog, &QAction::triggered, this, &TFaldineMainForm::SaveLogClick);
+  menu->exec(StatusMemo->mapToGlobal(position));
+}
+
+void TFaldineMainForm::SaveLogClick() {
+  QFileDialog dialog(this);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before replacing a file
+  dialog.setDefaultSuffix(QStringLiteral("Log"));
+  dialog.setNameFilters({QStringLiteral("Log FIle (*.log)"), QStringLiteral("Text (*.txt)"),
+                         QStringLiteral("All (*)")});
+  const QString proposed = LogFileFor(XMLDataEditCFG->text());
+  if (!proposed.isEmpty()) {
+    dialog.setDirectory(QFileInfo(proposed).path());
+    dialog.selectFile(QFileInfo(proposed).fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = dialog.selectedFiles().first().toStdString();
+  AnsiTextFile file;
+  bool written = file.Open(path, AnsiTextFile::OpenMode::CreateOrTruncate);
+  for (const QString& line : StatusMemo->toPlainText().split(u'\n'))
+    written = written && file.WriteLine(line.toStdString());
+  written = file.Close() && written;
+  if (!written)
+    QMessageBox::warning(
+        this, kApplicationTitle,
+        QStringLiteral("The log could not be saved as \"%1\".").arg(QString::fromStdString(path)));
+}
+
+void TFaldineMainForm::ConfigureButtonClick() {
+  // The fields belong to the selected site: keep them before the list changes under
+  // them, and show the selected site's settings afterwards.
+  StoreSiteSettings(SiteTabControl->currentIndex());
+  TSiteConfigDlg dialog(FSites, this);
+  if (dialog.exec() != QDialog::Accepted) LoadSites();
+  UpdateSiteTabs();
+  LoadSiteSettings();
+}
+
+void TFaldineMainForm::ProcessButtonClick() {
+  ProcessButton->setEnabled(false);
+  RunAllSites();
+}
+
+int TFaldineMainForm::RunAllSites() {
+  StatusMemo->clear();
+  std::vector<std::string> logLines;
+  int status = esSiteFailed;
+  try {
+    const RunResult result =
+        ProcessAllSites(*this, XMLObjModel, logLines, [this](const std::string& line) {
+          if (StatusMemo->blockCount() < int(TImportLogger::MaxLogLines)) AddLogLine(line);
+        });
+    status = RunExitStatus(result, FSites.Names.empty());
+  } catch (const std::exception& error) {
+    const std::string message =
+        std::string("Faldine stopped the run on an unexpected error: ") + error.what();
+    std::cerr << message << '\n';
+    AddLogLine(message);
+  }
+  // Messages about the settings came before the run cleared the pane: show them again.
+  for (const std::string& message : FSettingsMessages) AddLogLine(message);
+  return status;
+}
+
+void TFaldineMainForm::AddLogLine(const std::string& line) {
+  StatusMemo->appendPlainText(ToQString(line));
+  // The run handles no events: paint now, so that the operator sees it progress.
+  StatusMemo->repaint();
+}
+
+void TFaldineMainForm::ReportSettingsMessage(const std::string& message) {
+  std::cerr << message << '\n';
+  FSettingsMessages.push_back(message);
+  AddLogLine(message);
+}
+
+// ---------------------------------------------------------------------------------------
+// The site host of the run
+
+int TFaldineMainForm::SiteCount() const { return SiteTabControl->count(); }
+
+int TFaldineMainForm::CurrentSite() const { return SiteTabControl->currentIndex(); }
+
+void TFaldineMainForm::MakeSiteCurrent(int index) { SiteTabControl->setCurrentIndex(index); }
+
+SiteSettings TFaldineMainForm::ReadSettings() {
+  SiteSettings settings;
+  const int index = SiteTabControl->currentIndex();
+  if (index >= 0) settings.SiteName = SiteTabControl->tabData(index).toString().toStdString();
+  settings.XMLExportPath = XMLDataEditCFG->text().toStdString();
+  settings.DestinationDirectory = DetinationDirectoryTextEditCFG->text().toStdString();
+  settings.ScheduleOutCheck = ScheduleOutCheckBoxCFG->isChecked();
+  settings.ShiftsCheck = ShiftsCheckBoxCFG->isChecked();
+  settings.CCFCheck = CCFCheckBoxCFG->isChecked();
+  settings.ScdHrsCheck = SCDHRSCheckBoxCFG->isChecked();
+  settings.EmpJQZUBCheck = EMPJQZUBCheckBoxCFG->isChecked();
+  settings.ProjCheck = PROJCheckBoxCFG->isChecked();
+  return settings;
+}
+
+void TFaldineMainForm::WriteDestinationDirectory(const std::string& directory) {
+  DetinationDirectoryTextEditCFG->setText(ToQString(directory));
+}
+
+void TFaldineMainForm::ShowStatus(const std::string& status) {
+  StatusLabel->setText(ToQString(status));
+  StatusLabel->repaint();
+}

@@ -1,0 +1,143 @@
+// The main window: the configured sites as tabs, the settings of the selected site,
+// the status line and the log pane, and the buttons Configure Sites..., Process and
+// Close. It keeps every site's settings in the settings store, or in a site
+// configuration file named on the command line, and is the site host of the run.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "processing/ProcessingRun.h"
+#include "ui/JQParamEvalUnit.h"
+#include "ui/SiteDialogUnit.h"
+#include "xml/XmlDocument.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class SettingsStore;
+class TQORConfigManager;
+
+// The title of the program's message boxes.
+inline const QString kApplicationTitle = QStringLiteral("Faldine Utility");
+
+// The XML data file that a file chosen in the open-file dialog stands for: a ".qor"
+// file (any letter case) stands for the file of the same name with "XMLOut.xml" in
+// place of its extension ("C:\In\Week.QOR" → "C:\In\WeekXMLOut.xml"); any other file
+// for itself.
+QString XMLDataPathFor(const QString& chosenPath);
+
+// The file the log is offered to be saved as: the XML data file's folder and name with
+// the extension ".Log" ("/in/Week.xml" → "/in/Week.Log"); empty when there is no data file.
+QString LogFileFor(const QString& xmlDataPath);
+
+class TFaldineMainForm : public QWidget, public TSiteHost {
+  Q_OBJECT
+
+ public:
+  // Creates the window, captioned "Faldine" and the program's three-part version.
+  // `storeName` names the settings store (the program file's base name); `settings`
+  // are the command line's, taken when the window is first shown: a configuration file
+  // path keeps the sites in that file (never saved) instead of the store, and automatic
+  // mode runs every site once shown and then closes the window.
+  TFaldineMainForm(const QString& storeName, CommandLineSettings settings,
+                   QWidget* parent = nullptr);
+  ~TFaldineMainForm() override;
+
+  // The exit status of the automatic run (see ExitStatus in HeadlessRunner.h); nothing
+  // while no automatic run has ended.
+  std::optional<int> AutomaticRunStatus() const { return FAutomaticRunStatus; }
+
+  // The site host of the run: the sites are the tabs in order, the current site is the
+  // selected tab and its settings are those of the controls.
+  int SiteCount() const override;
+  int CurrentSite() const override;
+  void MakeSiteCurrent(int index) override;
+  SiteSettings ReadSettings() override;
+  void WriteDestinationDirectory(const std::string& directory) override;
+  void ShowStatus(const std::string& status) override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Stores the current site's settings and, in registry mode, the site list.
+  void closeEvent(QCloseEvent* event) override;
+
+ private slots:
+  // Stores the settings of the tab being left, then loads those of the selected one.
+  void SiteTabControlChange(int index);
+  void XMLDataButtonClick();
+  void DestinationBrowseButtonClick();
+  void ConfigureButtonClick();
+  void ProcessButtonClick();
+  // The log pane's context menu: its standard entries and "Save Log...".
+  void StatusMemoContextMenu(const QPoint& position);
+  // Asks where to save the log pane's lines and saves them there.
+  void SaveLogClick();
+  // The automatic run: the countdown unless the delay is 0, then the run and closing.
+  void AutomaticRun();
+
+ private:
+  void BuildControls();
+  QWidget* BuildTopGroup();
+  QWidget* BuildSiteTabs();
+  QWidget* BuildOptionsRow();
+  QWidget* BuildBottomBar();
+
+  void FormShow();
+  bool RegistryMode() const { return FConfiguration == nullptr; }
+  void LoadSites();
+  // In registry mode only: the site list and the window's size and position into the
+  // store, written out at once.
+  void SaveSites();
+  void UpdateSiteTabs();
+  // The selected tab's settings into the controls, after clearing them.
+  void LoadSiteSettings();
+  // The controls into the settings of the site at tab `index`.
+  void StoreSiteSettings(int index);
+  void ClearSiteSettingsControls();
+  void ShowSettings(const SiteSettings& settings);
+  // Runs every site; the exit status a run without a window would give.
+  int RunAllSites();
+  // A line of the log pane, shown at once.
+  void AddLogLine(const std::string& line);
+  // A message about the settings: on standard error and in the log pane, and kept to be
+  // shown again after a run has cleared the pane.
+  void ReportSettingsMessage(const std::string& message);
+
+  CommandLineSettings FCommandLine;
+  bool AutoProcess = false;
+  std::string CfgFilePath;
+  bool FConfigurationLoaded = true;
+  std::unique_ptr<TQORConfigManager> FConfiguration;  // only in configuration-file mode
+  std::unique_ptr<SettingsStore> FStore;              // only in registry mode
+  QString FStoreName;
+  TXmlDocument XMLObjModel;
+  TSiteList FSites;
+  int FShownTab = -1;  // the tab whose settings the controls hold
+  bool FShown = false;
+  std::vector<std::string> FSettingsMessages;
+  std::optional<int> FAutomaticRunStatus;
+
+  QLabel* SiteNamesLabel = nullptr;
+  QLabel* StatusLabel = nullptr;
+  QPlainTextEdit* StatusMemo = nullptr;
+  QWidget* FSiteTabPanel = nullptr;  // the tabs and their page
+  QTabBar* SiteTabControl = nullptr;
+  QLineEdit* XMLDataEditCFG = nullptr;
+  QLineEdit* DetinationDirectoryTextEditCFG = nullptr;
+  QCheckBox* ScheduleOutCheckBoxCFG = nullptr;
+  QCheckBox* ShiftsCheckBoxCFG = nullptr;
+  QCheckBox* CCFCheckBoxCFG = nullptr;
+  QCheckBox* SCDHRSCheckBoxCFG = nullptr;
+  QCheckBox* EMPJQZUBCheckBoxCFG = nullptr;
+  QCheckBox* PROJCheckBoxCFG = nullptr;
+  QPushButton* ProcessButton = nullptr;
+};

@@ -1,0 +1,403 @@
+#include "ui/FaldineMainFormUnit.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <sstream>
+
+#include "DialogTestSupport.h"
+#include "ui/HeadlessRunner.h"
+#include "ui/SettingsStore.h"
+
+namespace {
+
+const QString kStoreName = QStringLiteral("faldine-window-test");
+
+SettingsStore Store() { return SettingsStore(kStoreName); }
+
+// Makes `names` the sites of the test's store.
+void StoreSites(const std::vector<std::string>& names) {
+  SettingsStore store = Store();
+  store.SaveSites(names);
+  QVERIFY(store.Sync());
+}
+
+// The window in registry mode, shown.
+struct ShownWindow {
+  explicit ShownWindow(CommandLineSettings settings = {}) : Window(kStoreName, settings) {
+    Window.show();
+  }
+  template <typename Control>
+  Control& Named(const char* name) {
+    return ControlNamed<Control>(Window, QString::fromLatin1(name));
+  }
+  QTabBar& Tabs() { return Named<QTabBar>("SiteTabControl"); }
+  QStringList TabCaptions() {
+    QStringList captions;
+    for (int index = 0; index < Tabs().count(); ++index) captions << Tabs().tabText(index);
+    return captions;
+  }
+  QString XMLData() { return Named<QLineEdit>("XMLDataEditCFG").text(); }
+
+  // Opens the site dialog with Configure Sites...; `answer` answers its input boxes and
+  // `drive` works it and ends it.
+  void ConfigureSites(const QString& answer, const std::function<void(TSiteConfigDlg&)>& drive) {
+    QTimer::singleShot(0, &Window, [&] {
+      auto* dialog = Window.findChild<TSiteConfigDlg*>();
+      if (dialog == nullptr) qFatal("the site dialog is not open");
+      dialog->SetInputBox([&](const QString&, const QString&, const QString&) { return answer; });
+      drive(*dialog);
+    });
+    QTest::mouseClick(&Named<QPushButton>("ConfigureButton"), Qt::LeftButton);
+  }
+
+  TFaldineMainForm Window;
+};
+
+// The files below `directory` but outside `skipped`, by their relative path, with
+// their content.
+QMap<QString, QByteArray> FilesBelow(const QString& directory, const QString& skipped) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(directory, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    const QString path = QDir(directory).relativeFilePath(file.fileName());
+    if (!path.startsWith(skipped) && file.open(QIODevice::ReadOnly)) files[path] = file.readAll();
+  }
+  return files;
+}
+
+// Copies the example site into `directory`, makes it the working directory and its
+// settings store the test's.
+bool PrepareExampleSite(const QString& directory) {
+  const QDir examples(QStringLiteral(FALDINE_EXAMPLES_DIR));
+  QDirIterator it(examples.path(), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString source = it.next();
+    const QString copy = directory + '/' + examples.relativeFilePath(source);
+    if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(source, copy)) return false;
+  }
+  const QString storeDirectory = directory + QStringLiteral("/config");
+  if (!QDir().mkpath(storeDirectory + QStringLiteral("/Vantrel")) ||
+      !QFile::copy(
+          directory + QStringLiteral("/faldine.conf"),
+          storeDirectory + QStringLiteral("/Vantrel/") + kStoreName + QStringLiteral(".conf")))
+    return false;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, storeDirectory);
+  return QDir::setCurrent(directory);
+}
+
+// A site configuration file of the sites A, B and C, each reading "<name>.xml" with
+// "SCHEDULE.OUT" ticked, in `directory`; its path.
+QString WriteSiteConfiguration(const QString& directory) {
+  QByteArray depts;
+  for (const char* name : {"A", "B", "C"}) {
+    depts += QByteArray("<RestaurantDept><DeptID>") + name + "</DeptID><Tamsel><XMLDataEdit>" +
+             name +
+             ".xml</XMLDataEdit><ScheduleOutCheck>True</ScheduleOutCheck></Tamsel>"
+             "</RestaurantDept>\n";
+  }
+  const QString path = directory + QStringLiteral("/sites.xml");
+  QFile file(path);
+  const QByteArray content = "<QORRestaurantInfo>\n<RestaurantDepts>\n" + depts +
+                             "</RestaurantDepts>\n</QORRestaurantInfo>\n";
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
+  return path;
+}
+
+// The last line of `text`, with its line end.
+std::string LastLine(const std::string& text) {
+  const std::size_t start = text.rfind('\n', text.size() - 2);
+  return start == std::string::npos ? text : text.substr(start + 1);
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void isLaidOutAsDesigned();
+  void xmlDataPathForAChosenFile_data();
+  void xmlDataPathForAChosenFile();
+  void logFileForTheDataFile_data();
+  void logFileForTheDataFile();
+  void keepsATickedBoxAcrossTabSwitches();
+  void keepsEditsWhenClosedWithTheCloseBox();
+  void storesAndShowsASiteNameWithABlankQuoted();
+  void remembersItsSizeInRegistryModeOnly();
+  void disablesProcessAfterOneRun();
+  void siteDialogKeepsTheEditsAndShowsTheSelectedSite();
+  void configurationFileSettingsFollowThePosition();
+  void cancelledSiteDialogReadsTheConfigurationFileAgain();
+  void configurationFileModeClearsShiftsTxt();
+  void automaticModeRunsAndCloses_data();
+  void automaticModeRunsAndCloses();
+  void runWritesTheSameFilesAsTheHeadlessRun();
+  void rendersToPng();
+
+ private:
+  QTemporaryDir FStoreDir;
+};
+
+// Every test starts with an empty settings store of its own.
+void MainFormTest::init() {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FStoreDir.path());
+  QSettings(QStringLiteral("Vantrel"), kStoreName).clear();
+}
+
+void MainFormTest::isLaidOutAsDesigned() {
+  ShownWindow shown;
+  QVERIFY(shown.Window.windowTitle().startsWith(QStringLiteral("Faldine ")));
+  QCOMPARE(shown.Window.windowTitle().count(u'.'), 2);
+  QCOMPARE(shown.Window.size(), QSize(591, 364));
+  QCOMPARE(shown.Named<QLabel>("StatusLabel").text(), QStringLiteral("No transfer perfomed"));
+  QCOMPARE(shown.Named<QLabel>("StatusLabel").size(), QSize(365, 27));
+  QVERIFY(!shown.Named<QCheckBox>("CCFCheckBoxCFG").isEnabled());
+  QVERIFY(shown.Named<QPushButton>("ProcessButton").isDefault());
+  // No sites in the store.
+  QCOMPARE(shown.Named<QLabel>("SiteNamesLabel").text(), QStringLiteral("(None defined)"));
+  QVERIFY(!shown.Tabs().isVisible());
+}
+
+void MainFormTest::xmlDataPathForAChosenFile_data() {
+  QTest::addColumn<QString>("chosen");
+  QTest::addColumn<QString>("dataFile");
+  QTest::newRow("Windows path") << "C:\\In\\Week.QOR"
+                                << "C:\\In\\WeekXMLOut.xml";
+  QTest::newRow("Linux path") << "/in/Week.qor"
+                              << "/in/WeekXMLOut.xml";
+  QTest::newRow("XML file") << "/in/Week.xml"
+                            << "/in/Week.xml";
+  QTest::newRow("no extension") << "/in/qor"
+                                << "/in/qor";
+}
+
+void MainFormTest::xmlDataPathForAChosenFile() {
+  QFETCH(QString, chosen);
+  QFETCH(QString, dataFile);
+  QCOMPARE(XMLDataPathFor(chosen), dataFile);
+}
+
+void MainFormTest::logFileForTheDataFile_data() {
+  QTest::addColumn<QString>("dataFile");
+  QTest::addColumn<QString>("logFile");
+  QTest::newRow("data file") << "/in/Week.xml"
+                             << "/in/Week.Log";
+  QTest::newRow("two dots") << "/in/Week.1.xml"
+                            << "/in/Week.1.Log";
+  QTest::newRow("none") << ""
+                        << "";
+}
+
+void MainFormTest::logFileForTheDataFile() {
+  QFETCH(QString, dataFile);
+  QFETCH(QString, logFile);
+  QCOMPARE(LogFileFor(dataFile), logFile);
+}
+
+void MainFormTest::keepsATickedBoxAcrossTabSwitches() {
+  StoreSites({"12", "14"});
+  ShownWindow shown;
+  auto& box = shown.Named<QCheckBox>("SCDHRSCheckBoxCFG");
+  box.setChecked(true);
+  shown.Tabs().setCurrentIndex(1);
+  QVERIFY(!box.isChecked());
+  shown.Tabs().setCurrentIndex(0);
+  QVERIFY(box.isChecked());
+}
+
+void MainFormTest::keepsEditsWhenClosedWithTheCloseBox() {
+  StoreSites({"12"});
+  {
+    ShownWindow shown;
+    shown.Named<QLineEdit>("XMLDataEditCFG").setText(QStringLiteral("/in/Week.xml"));
+    shown.Named<QCheckBox>("PROJCheckBoxCFG").setChecked(true);
+    shown.Window.close();
+  }
+  const SiteSettings stored = Store().LoadSiteSettings("12");
+  QCOMPARE(stored.XMLExportPath, std::string("/in/Week.xml"));
+  QVERIFY(stored.ProjCheck);
+}
+
+void MainFormTest::storesAndShowsASiteNameWithABlankQuoted() {
+  StoreSites({"Site 1", "14"});
+  {
+    ShownWindow shown;
+    QCOMPARE(shown.Named<QLabel>("SiteNamesLabel").text(), QStringLiteral("\"Site 1\",14"));
+    QCOMPARE(shown.Tabs().tabText(0), QStringLiteral("Site 1"));
+    shown.Window.close();
+  }
+  const QSettings raw(QStringLiteral("Vantrel"), kStoreName);
+  QCOMPARE(raw.value(QStringLiteral("Sites")).toString(), QStringLiteral("\"Site 1\",14"));
+}
+
+void MainFormTest::remembersItsSizeInRegistryModeOnly() {
+  {
+    ShownWindow shown;
+    shown.Window.resize(700, 500);
+    shown.Window.close();
+  }
+  QCOMPARE(ShownWindow().Window.size(), QSize(700, 500));
+
+  QSettings(QStringLiteral("Vantrel"), kStoreName).clear();
+  CommandLineSettings settings;
+  settings.ConfigFilePath = WriteSiteConfiguration(FStoreDir.path()).toStdString();
+  ShownWindow(settings).Window.close();
+  QVERIFY(QSettings(QStringLiteral("Vantrel"), kStoreName).allKeys().isEmpty());
+}
+
+void MainFormTest::disablesProcessAfterOneRun() {
+  StoreSites({"12"});
+  ShownWindow shown;
+  auto& process = shown.Named<QPushButton>("ProcessButton");
+  QTest::mouseClick(&process, Qt::LeftButton);
+  QVERIFY(!process.isEnabled());
+  QVERIFY(shown.Named<QLabel>("StatusLabel").text() != QStringLiteral("No transfer perfomed"));
+}
+
+// Adding a site selects the first one: the fields must then be the first site's, and
+// the edits of the site shown before kept.
+void MainFormTest::siteDialogKeepsTheEditsAndShowsTheSelectedSite() {
+  StoreSites({"12", "14"});
+  ShownWindow shown;
+  shown.Tabs().setCurrentIndex(1);
+  shown.Named<QLineEdit>("XMLDataEditCFG").setText(QStringLiteral("/in/14.xml"));
+  shown.ConfigureSites(QStringLiteral("16"), [](TSiteConfigDlg& dialog) {
+    QTest::mouseClick(&ControlNamed<QPushButton>(dialog, QStringLiteral("AddSiteButton")),
+                      Qt::LeftButton);
+    EndDialog(dialog, QStringLiteral("OK button"));
+  });
+  QCOMPARE(shown.TabCaptions(), QStringList({"12", "14", "16"}));
+  QCOMPARE(shown.Tabs().currentIndex(), 0);
+  QCOMPARE(shown.XMLData(), QString());
+  shown.Tabs().setCurrentIndex(1);
+  QCOMPARE(shown.XMLData(), QStringLiteral("/in/14.xml"));
+}
+
+void MainFormTest::configurationFileSettingsFollowThePosition() {
+  CommandLineSettings settings;
+  settings.ConfigFilePath = WriteSiteConfiguration(FStoreDir.path()).toStdString();
+  ShownWindow shown(settings);
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "B", "C"}));
+  shown.ConfigureSites({}, [](TSiteConfigDlg& dialog) {
+    ControlNamed<QListWidget>(dialog, QStringLiteral("SiteListBox")).setCurrentRow(1);
+    QTest::mouseClick(&ControlNamed<QPushButton>(dialog, QStringLiteral("RemoveSiteButton")),
+                      Qt::LeftButton);
+    EndDialog(dialog, QStringLiteral("OK button"));
+  });
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "C"}));
+  shown.Tabs().setCurrentIndex(1);
+  QCOMPARE(shown.XMLData(), QStringLiteral("B.xml"));
+}
+
+void MainFormTest::cancelledSiteDialogReadsTheConfigurationFileAgain() {
+  CommandLineSettings settings;
+  settings.ConfigFilePath = WriteSiteConfiguration(FStoreDir.path()).toStdString();
+  ShownWindow shown(settings);
+  shown.Named<QLineEdit>("XMLDataEditCFG").setText(QStringLiteral("edited.xml"));
+  shown.ConfigureSites(QStringLiteral("D"), [](TSiteConfigDlg& dialog) {
+    QTest::mouseClick(&ControlNamed<QPushButton>(dialog, QStringLiteral("AddSiteButton")),
+                      Qt::LeftButton);
+    EndDialog(dialog, QStringLiteral("Cancel button"));
+  });
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "B", "C"}));
+  QCOMPARE(shown.XMLData(), QStringLiteral("A.xml"));
+}
+
+void MainFormTest::configurationFileModeClearsShiftsTxt() {
+  CommandLineSettings settings;
+  settings.ConfigFilePath = WriteSiteConfiguration(FStoreDir.path()).toStdString();
+  ShownWindow shown(settings);
+  auto& shifts = shown.Named<QCheckBox>("ShiftsCheckBoxCFG");
+  shifts.setChecked(true);
+  shown.Tabs().setCurrentIndex(1);
+  shown.Tabs().setCurrentIndex(0);
+  QVERIFY(!shifts.isChecked());
+  QVERIFY(shown.Named<QCheckBox>("ScheduleOutCheckBoxCFG").isChecked());
+}
+
+// The exit status of a run without a window. An unloadable configuration file is
+// reported in the log, not in a box that would wait for a click.
+void MainFormTest::automaticModeRunsAndCloses_data() {
+  QTest::addColumn<QString>("configFile");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("logLine");
+  QTest::newRow("no sites") << "" << int(esSiteFailed) << "";
+  QTest::newRow("unloadable configuration file")
+      << "/no/such/sites.xml" << int(esConfigurationError)
+      << "Unable to load configuration from path \"/no/such/sites.xml\"";
+}
+
+void MainFormTest::automaticModeRunsAndCloses() {
+  QFETCH(QString, configFile);
+  QFETCH(int, status);
+  QFETCH(QString, logLine);
+  CommandLineSettings automatic;
+  automatic.AutoProcess = true;
+  automatic.ConfigFilePath = configFile.toStdString();
+  ShownWindow shown(automatic);
+  QVERIFY(!shown.Window.AutomaticRunStatus());
+  QTRY_VERIFY(!shown.Window.isVisible());
+  QCOMPARE(shown.Window.AutomaticRunStatus(), std::optional<int>(status));
+  QVERIFY(shown.Named<QPlainTextEdit>("StatusMemo").toPlainText().contains(logLine));
+}
+
+void MainFormTest::runWritesTheSameFilesAsTheHeadlessRun() {
+  // The example site twice, each with its settings store as the README shows it; its
+  // settings use paths relative to the working directory.
+  QTemporaryDir windowSite, headlessSite;
+  const QString workingDirectory = QDir::currentPath();
+
+  QVERIFY(PrepareExampleSite(headlessSite.path()));
+  std::vector<SiteSettings> sites;
+  {
+    SettingsStore store = Store();
+    for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
+  }
+  std::ostringstream out, err;
+  QCOMPARE(RunHeadless(sites, 0, out, err), int(esAllSucceeded));
+
+  QVERIFY(PrepareExampleSite(windowSite.path()));
+  {
+    ShownWindow shown;
+    QTest::mouseClick(&shown.Named<QPushButton>("ProcessButton"), Qt::LeftButton);
+    QCOMPARE(shown.Named<QLabel>("StatusLabel").text().toStdString() + '\n', LastLine(out.str()));
+  }
+  QVERIFY(QDir::setCurrent(workingDirectory));
+
+  // The stores differ: the window keeps the destination directories the run normalized.
+  const auto windowFiles = FilesBelow(windowSite.path(), QStringLiteral("config/"));
+  const auto headlessFiles = FilesBelow(headlessSite.path(), QStringLiteral("config/"));
+  QVERIFY(windowFiles.contains(QStringLiteral("out/12/Schedule.Out")));
+  QCOMPARE(windowFiles.keys(), headlessFiles.keys());
+  for (const QString& path : windowFiles.keys()) QCOMPARE(windowFiles[path], headlessFiles[path]);
+}
+
+void MainFormTest::rendersToPng() {
+  StoreSites({"Site 1", "14"});
+  ShownWindow shown;
+  QVERIFY(QTest::qWaitForWindowExposed(&shown.Window));
+  QCoreApplication::processEvents();  // lays the tabs out
+  QVERIFY(SaveRender(shown.Window, QStringLiteral("main-window.png")));
+}
+
+int RunMainFormTests(int argc, char** argv) {
+  MainFormTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainFormTest.moc"

@@ -1,0 +1,19 @@
+// The widget test program: the tests of every window and dialog in turn, in one
+// application object with the program's look. Run with QT_QPA_PLATFORM=offscreen to need no
+// display.
+#include <QApplication>
+
+#include "ui/WindowLook.h"
+
+int RunSiteDialogTests(int argc, char** argv);
+int RunStartDlgTests(int argc, char** argv);
+int RunMainFormTests(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  ApplyWindowLook(application);
+  int failures = 0;
+  for (const auto run : {RunSiteDialogTests, RunStartDlgTests, RunMainFormTests})
+    failures += run(argc, argv);
+  return failures == 0 ? 0 : 1;
+}
