@@ -13,54 +13,38 @@
 
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
-#include "interface_files/EmployeeInterfaceFile.h"
-#include "interface_files/ProjectionFile.h"
-#include "interface_files/ScheduledHoursFile.h"
 #include "processing/ImportLoggerUnit.h"
-#include "schedule_file/ScheduleFile.h"
-#include "xml/InputDocument.h"
+#include "processing/ProcessingRun.h"
 #include "xml/XmlDocument.h"
 
 namespace {
 
-// Both weeks' files, as the run writes them; true when both calls succeeded (the
-// generated documents hold both weeks and every department).
-bool WriteSchedules(TXmlDocument& document, const std::string& deptId, const std::string& directory,
-                    TImportLogger& logger) {
-  const bool current = WriteScheduleFile(directory + std::string(ScheduleOutFileName),
-                                         CurrentScheduleXPath, deptId, logger, document);
-  const bool previous = WriteScheduleFile(directory + std::string(SchedulePrvFileName),
-                                          PreviousScheduleXPath, deptId, logger, document);
-  return current && previous;
-}
-
+// A writer of the run, by the name given on the command line.
 struct TimedWriter {
   std::string_view Name;
-  std::string_view FileName;  // removed before an appending writer runs
-  bool (*Write)(TXmlDocument&, const std::string& deptId, const std::string& directory,
-                TImportLogger&);
+  bool SiteSettings::*Option;  // picks the run's writer
+  std::string_view FileName;   // removed before an appending writer runs
 };
 
 constexpr TimedWriter kWriters[] = {
-    {"schedule", "", WriteSchedules},
-    {"scheduled-hours", ScheduledHoursFileName,
-     [](TXmlDocument& document, const std::string& deptId, const std::string& directory,
-        TImportLogger& logger) {
-       return WriteScheduledHoursFile(deptId, logger, directory, document);
-     }},
-    {"projection", ProjectionFileName,
-     [](TXmlDocument& document, const std::string& deptId, const std::string& directory,
-        TImportLogger& logger) {
-       return WriteProjectionFile(deptId, logger, directory, document);
-     }},
-    {"employees", EmployeeInterfaceFileName,
-     [](TXmlDocument& document, const std::string& deptId, const std::string& directory,
-        TImportLogger& logger) {
-       bool employeesWritten = false;
-       return WriteEmployeeInterfaceFile(deptId, logger, directory, document, employeesWritten) &&
-              employeesWritten;
-     }},
+    {"schedule", &SiteSettings::ScheduleOutCheck, ""},
+    {"scheduled-hours", &SiteSettings::ScdHrsCheck, ScheduledHoursFileName},
+    {"projection", &SiteSettings::ProjCheck, ProjectionFileName},
+    {"employees", &SiteSettings::EmpJQZUBCheck, EmployeeInterfaceFileName},
 };
+
+// Calls the run's writer of `option` as a run calls it for one site whose directory is
+// also the export path; true when it succeeded (the generated documents hold both
+// weeks and every department).
+bool RunWriterOf(bool SiteSettings::*option, TXmlDocument& document, const std::string& deptId,
+                 const std::string& directory) {
+  TImportLogger logger;
+  WriterContext context{deptId, logger, directory, directory, document};
+  for (const OutputWriter& writer : StandardOutputWriters()) {
+    if (writer.Option == option) return writer.Write(context);
+  }
+  return false;
+}
 
 const TimedWriter* FindWriter(std::string_view name) {
   for (const TimedWriter& writer : kWriters) {
@@ -95,9 +79,8 @@ int main(int argc, char** argv) {
   }
   const std::string directory = IncludeTrailingPathDelimiter(argv[4]);
   if (!writer->FileName.empty()) RemoveFileIfPresent(directory + std::string(writer->FileName));
-  TImportLogger logger;
   const auto started = std::chrono::steady_clock::now();
-  const bool written = writer->Write(document, argv[3], directory, logger);
+  const bool written = RunWriterOf(writer->Option, document, argv[3], directory);
   const auto elapsed = std::chrono::steady_clock::now() - started;
   if (!written) {
     std::fprintf(stderr, "time_writer: the %s writer failed for department %s in %s\n", argv[1],

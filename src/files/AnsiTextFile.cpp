@@ -75,3 +75,9 @@ bool AnsiTextFile::Close() {
   FFd = -1;
   return flushed && closed;
 }
+
+bool AnsiTextFile::CloseOrRaise(const std::string& path, bool writeFailureReported) {
+  const bool closed = Close();
+  if (!closed && !writeFailureReported) throw EInOutError("Unable to complete " + path);
+  return closed;
+}

@@ -55,6 +55,12 @@ class AnsiTextFile {
   // failed; true when no file is open.
   bool Close();
 
+  // Close() for the writers whose close failure raises: raises EInOutError ("Unable to
+  // complete" and `path`) when the close fails, unless a failed write was already
+  // reported (a failed line leaves the buffered rest unwritten, so the close fails too
+  // and would report the same fault twice). Returns whether the close succeeded.
+  bool CloseOrRaise(const std::string& path, bool writeFailureReported = false);
+
  private:
   bool Flush();
 

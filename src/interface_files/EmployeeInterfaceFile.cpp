@@ -220,10 +220,7 @@ bool WriteEmployeeInterfaceFile(const std::string& deptId, TImportLogger& logger
   } catch (...) {
     logger.Add(criticalError, llEntry);
   }
-  // A failed line write has made the result false already; a failure that first shows
-  // at the close (the buffered lines) would otherwise pass unseen.
-  const bool closed = file.Close();
-  if (!closed && !counts.LineWriteFailed) throw EInOutError("Unable to complete " + fileName);
+  const bool closed = file.CloseOrRaise(fileName, counts.LineWriteFailed);
   employeesWritten = closed && entriesHandled;
   return result;
 }

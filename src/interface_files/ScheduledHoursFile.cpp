@@ -253,10 +253,6 @@ bool WriteScheduledHoursFile(const std::string& deptId, TImportLogger& logger,
                llEntry);
     result = false;
   }
-  // A failed record write has made the result false already; a failure that first
-  // shows at the close (the buffered records) would otherwise pass unseen.
-  if (!file.Close() && !counts.RecordWriteFailed) {
-    throw EInOutError("Unable to complete " + fileName);
-  }
+  file.CloseOrRaise(fileName, counts.RecordWriteFailed);
   return result;
 }

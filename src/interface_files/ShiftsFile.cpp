@@ -90,6 +90,6 @@ bool WriteShiftsFile(const std::string& deptId, TImportLogger& logger,
     logger.Add("Critical error exporting text", llEntry);
     result = false;
   }
-  if (!file.Close()) throw EInOutError("Unable to complete " + fileName);
+  file.CloseOrRaise(fileName);
   return result;
 }
