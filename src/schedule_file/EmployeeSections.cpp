@@ -96,10 +96,6 @@ std::string CollapseDoubleBlanks(std::string_view text) {
   return result;
 }
 
-std::string DepartmentIdOf(const ScheduleSectionContext& context) {
-  return SelectNodeText(context.Department, "departmentid");
-}
-
 // The members of the file's department, in document order. A membership whose
 // empindex is no integer is left out, as every line of it would be.
 std::vector<DepartmentMember> DepartmentMembers(const ScheduleSectionContext& context) {

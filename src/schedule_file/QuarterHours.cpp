@@ -29,6 +29,12 @@ std::int32_t DateTimeToQH(DateTime dateTime) {
   return static_cast<std::int32_t>(quarterHours);
 }
 
+std::int32_t RelativeQH(DateTime dateTime, std::int32_t startQH) {
+  const std::int64_t relative = std::int64_t{DateTimeToQH(dateTime)} - startQH;
+  if (!FitsInt32(relative)) throw EConvertError("Range check error");
+  return static_cast<std::int32_t>(relative);
+}
+
 std::int32_t QHSpanLength(TQHSpan span) {
   const std::int64_t length = std::int64_t{span.FinishQH} - span.StartQH;
   return length > 0 ? static_cast<std::int32_t>(

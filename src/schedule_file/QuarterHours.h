@@ -27,6 +27,11 @@ inline constexpr TQHSpan EmptyQHSpan{-999, -999};
 // 32 bits (no valid date-time of the documents comes near).
 std::int32_t DateTimeToQH(DateTime dateTime);
 
+// The quarter hours from the schedule start (`startQH`, the DateTimeToQH of the start)
+// to the date-time: DateTimeToQH(dateTime) - startQH. Raises EConvertError when that
+// does not fit in 32 bits.
+std::int32_t RelativeQH(DateTime dateTime, std::int32_t startQH);
+
 constexpr TQHSpan MakeQHSpan(std::int32_t startQH, std::int32_t finishQH) {
   return {startQH, finishQH};
 }

@@ -91,11 +91,9 @@ bool WriteScheduleContent(AnsiTextFile& file, pugi::xml_node schedule, pugi::xml
     FormatSettings exportSettings;
     InitExportFormatSettings(exportSettings, regionalSettings);
     logger.Add("Writing initial values", llEntry);
-    DateTime start;
-    if (!TryXMLTextToDateTime(SelectNodeText(schedule, "startdatetime"), start)) {
-      out.WriteLine("; Error encountered reading schedule date/time ");
-      start = SubstituteScheduleStart();
-    }
+    const std::optional<DateTime> documentStart = DocumentScheduleStart(schedule);
+    if (!documentStart) out.WriteLine("; Error encountered reading schedule date/time ");
+    const DateTime start = documentStart.value_or(SubstituteScheduleStart());
     WriteOpeningBlock(out, start, logger);
     logger.Add("Calculating sales mode, initializing", llEntry);
     const ScheduleSectionContext context{schedule, department,     out,

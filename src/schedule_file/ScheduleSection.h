@@ -58,6 +58,17 @@ struct ScheduleSectionContext {
   const FormatSettings& RegionalSettings;
 };
 
+// The department's id as the department element gives it.
+std::string DepartmentIdOf(const ScheduleSectionContext& context);
+
+// The schedule's start as the document gives it, read again; nothing when it cannot be
+// read. The sections that count time from the real start leave themselves out then.
+std::optional<DateTime> DocumentScheduleStart(pugi::xml_node schedule);
+
+// The first of the schedule's departments whose departmentid equals the file's
+// department's as text ignoring case ('012' is not '12'); a null node when none does.
+pugi::xml_node FindDepartmentAgain(const ScheduleSectionContext& context);
+
 // The entry lines of a section: for each node in document order, the line `lineOf`
 // makes of it. A node for which `lineOf` gives no line, or raises, is left out without
 // a message; a line the file cannot take still raises.

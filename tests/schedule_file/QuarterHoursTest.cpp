@@ -44,6 +44,17 @@ TEST(DateTimeToQHTest, CountsAcrossTheZeroDateAndOnlyDifferencesMatter) {
   EXPECT_EQ(DateTimeToQH(start.AddMinutes(-8)) - DateTimeToQH(start), -1);
 }
 
+TEST(RelativeQHTest, CountsFromTheStartAndRaisesWhenTheDifferenceLeaves32Bits) {
+  const DateTime start = At(2024, 3, 6, 4 * 60);
+  const std::int32_t startQH = DateTimeToQH(start);
+  EXPECT_EQ(RelativeQH(start.AddMinutes(-15), startQH), -1);
+  EXPECT_EQ(RelativeQH(start.AddDays(7), startQH), 672);
+  const DateTime farLate =
+      DateTime::FromMilliseconds(std::numeric_limits<std::int32_t>::max() * kMsPerQuarterHour);
+  EXPECT_EQ(RelativeQH(farLate, 0), std::numeric_limits<std::int32_t>::max());
+  EXPECT_THROW(RelativeQH(farLate, -1), EConvertError);
+}
+
 TEST(DateTimeToQHTest, RaisesWhenTheCountLeaves32Bits) {
   const std::int64_t lastFitting = std::numeric_limits<std::int32_t>::max() * kMsPerQuarterHour;
   EXPECT_EQ(DateTimeToQH(DateTime::FromMilliseconds(lastFitting)),
