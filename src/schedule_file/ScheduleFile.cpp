@@ -4,6 +4,7 @@
 #include "files/FileSystem.h"
 #include "schedule_file/EmployeeSections.h"
 #include "schedule_file/JobCodesAndHoursSections.h"
+#include "schedule_file/ReportSections.h"
 #include "xml/InputDocument.h"
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
@@ -50,6 +51,8 @@ constexpr ScheduleSectionWriter kStandardSections[] = {
     {"Exporting employee qualifications", WriteEmployeeQualificationsSection},
     {"Exporting employee availability", WriteEmployeeAvailabilitySection},
     {"Exporting employee shift assignments", WriteEmployeeAssignmentsSection},
+    {"Exporting managers report items", WriteManagersReportSection},
+    {"Exporting statistics", WriteStatisticsReportSection},
 };
 
 // The start that stands in for a schedule start that cannot be read.

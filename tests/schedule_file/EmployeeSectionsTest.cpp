@@ -21,29 +21,6 @@ std::string Schedule(std::string_view employees, std::string_view lists = "") {
          "</scheduleemployees></schedule>";
 }
 
-// An employee with these children besides its memberships.
-std::string Employee(std::string_view fields, std::string_view memberships) {
-  return "<scdemployee>" + std::string(fields) + "<employeeshifts>" + std::string(memberships) +
-         "</employeeshifts></scdemployee>";
-}
-
-std::string Membership(std::string_view deptId, std::string_view content) {
-  return "<empdept><deptid>" + std::string(deptId) + "</deptid>" + std::string(content) +
-         "</empdept>";
-}
-
-// An element with these start and finish texts and further children.
-std::string Span(std::string_view element, std::string_view start, std::string_view finish,
-                 std::string_view more = "") {
-  return "<" + std::string(element) + "><startdt>" + std::string(start) + "</startdt><finishdt>" +
-         std::string(finish) + "</finishdt>" + std::string(more) + "</" + std::string(element) +
-         ">";
-}
-
-std::string Segment(std::string_view start, std::string_view finish, std::string_view station) {
-  return Span("segment", start, finish, "<segstation>" + std::string(station) + "</segstation>");
-}
-
 // Employee 5 ("E5") with these memberships.
 std::string Employee5(std::string_view memberships) {
   return Employee("<empindex>5</empindex><empid>E5</empid>", memberships);

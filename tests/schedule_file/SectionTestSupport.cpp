@@ -42,3 +42,24 @@ std::string Lines(std::initializer_list<std::string_view> lines) {
   }
   return text;
 }
+
+std::string Employee(std::string_view fields, std::string_view memberships) {
+  return "<scdemployee>" + std::string(fields) + "<employeeshifts>" + std::string(memberships) +
+         "</employeeshifts></scdemployee>";
+}
+
+std::string Membership(std::string_view deptId, std::string_view content) {
+  return "<empdept><deptid>" + std::string(deptId) + "</deptid>" + std::string(content) +
+         "</empdept>";
+}
+
+std::string Span(std::string_view element, std::string_view start, std::string_view finish,
+                 std::string_view more) {
+  return "<" + std::string(element) + "><startdt>" + std::string(start) + "</startdt><finishdt>" +
+         std::string(finish) + "</finishdt>" + std::string(more) + "</" + std::string(element) +
+         ">";
+}
+
+std::string Segment(std::string_view start, std::string_view finish, std::string_view station) {
+  return Span("segment", start, finish, "<segstation>" + std::string(station) + "</segstation>");
+}

@@ -28,3 +28,18 @@ std::string RunSection(ScheduleSectionFunction section, std::string_view schedul
 
 // The lines, each ended by CR LF, as the file holds them.
 std::string Lines(std::initializer_list<std::string_view> lines);
+
+// --- Fixture pieces of a schedule's employees.
+
+// An employee (scdemployee) with these children besides its memberships.
+std::string Employee(std::string_view fields, std::string_view memberships);
+
+// A membership (empdept) of the department `deptId` with these further children.
+std::string Membership(std::string_view deptId, std::string_view content);
+
+// An element with these start and finish texts and further children.
+std::string Span(std::string_view element, std::string_view start, std::string_view finish,
+                 std::string_view more = "");
+
+// A segment of the station with these start and finish texts.
+std::string Segment(std::string_view start, std::string_view finish, std::string_view station);
