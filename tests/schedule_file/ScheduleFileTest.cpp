@@ -96,11 +96,12 @@ TEST_F(ScheduleFileTest, WritesTheOpeningBlockAndEveryBuiltSectionInOrder) {
   for (const std::string& line : lines) {
     if (line.starts_with("[")) titles.push_back(line);
   }
-  EXPECT_EQ(titles,
-            (std::vector<std::string>{"[ScheduleStartDate]", "[ScheduleStartDay]",
-                                      "[DailyBoundaryTime]", "[JobCodes]", "[OpenClosingHours]",
-                                      "[Employees]", "[EmployeeQualifications]",
-                                      "[EmployeeAvailability]", "[EmployeeAssignments]"}));
+  EXPECT_EQ(titles, (std::vector<std::string>{
+                        "[ScheduleStartDate]", "[ScheduleStartDay]", "[DailyBoundaryTime]",
+                        "[JobCodes]", "[OpenClosingHours]", "[Employees]",
+                        "[EmployeeQualifications]", "[EmployeeAvailability]",
+                        "[EmployeeAssignments]", "[ManagersReport]", "[StatisticsReport]",
+                        "[UnitHoursSummary]", "[Projection]", "[TransactionProjection]"}));
   EXPECT_EQ(Tail(lines, 3), (std::vector<std::string>{"", "; End of schedule.out", ""}));
   const std::string path = OutputPath();
   EXPECT_EQ(FLog, (std::vector<std::string>{
@@ -118,6 +119,11 @@ TEST_F(ScheduleFileTest, WritesTheOpeningBlockAndEveryBuiltSectionInOrder) {
                       "Exporting employee qualifications",
                       "Exporting employee availability",
                       "Exporting employee shift assignments",
+                      "Exporting managers report items",
+                      "Exporting statistics",
+                      "Exporting hourly totals",
+                      "Creating sales projection entries",
+                      "Creating transaction projection entries",
                       "Exporting to text complete",
                   }));
 }
@@ -133,6 +139,39 @@ TEST_F(ScheduleFileTest, UnreadableStartStandsInAsMondayFirstJanuary1990) {
     EXPECT_EQ(lines[25], "0400");
     // The open day 0 is the stand-in start's Monday.
     EXPECT_NE(std::find(lines.begin(), lines.end(), "1,630,2200"), lines.end());
+  }
+}
+
+TEST_F(ScheduleFileTest, UnreadableStartLeavesOutTheReportsAndPlacesTheProjectionsIn1990) {
+  const std::string projection =
+      "<deptprojection><scdprojhour><datetime>2011-05-01T10:00</datetime>"
+      "<salesqh00>12.5</salesqh00><transqh15>3</transqh15></scdprojhour></deptprojection>";
+  std::string dept = DeptXml("12");
+  dept.insert(dept.rfind("</scheduledept>"), projection);
+  const std::string employees =
+      "<scheduleemployees><scdemployee><empindex>1</empindex><employeeshifts><empdept>"
+      "<deptid>12</deptid><shift><startdt>2011-05-01T10:00</startdt>"
+      "<finishdt>2011-05-01T12:00</finishdt><unpaidbreaks>0</unpaidbreaks></shift>"
+      "</empdept></employeeshifts></scdemployee></scheduleemployees>";
+  std::string schedule = ScheduleXml("current", "tomorrow", dept);
+  schedule.insert(schedule.rfind("</schedule>"), employees);
+  EXPECT_TRUE(Write(schedule));
+  const std::vector<std::string> lines = OutputLines();
+  for (const char* title : {"[ManagersReport]", "[StatisticsReport]", "[UnitHoursSummary]"}) {
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), title), lines.end()) << title;
+  }
+  std::string zeros;
+  for (int quarter = 0; quarter < 96; ++quarter) zeros += ",0";
+  for (const char* title : {"[Projection]", "[TransactionProjection]"}) {
+    const auto block = std::find(lines.begin(), lines.end(), title);
+    ASSERT_NE(block, lines.end()) << title;
+    const auto error =
+        std::find(block, lines.end(), "; Error: 1 invalid entries found in projection.");
+    ASSERT_NE(error, lines.end()) << title;
+    EXPECT_EQ(*(error + 1), "");
+    for (int ordinal = 0; ordinal < 7; ++ordinal) {
+      EXPECT_EQ(*(error + 2 + ordinal), std::to_string(ordinal) + zeros) << title;
+    }
   }
 }
 
