@@ -4,6 +4,7 @@
 #include "files/FileSystem.h"
 #include "schedule_file/EmployeeSections.h"
 #include "schedule_file/JobCodesAndHoursSections.h"
+#include "schedule_file/ProjectionSections.h"
 #include "schedule_file/ReportSections.h"
 #include "xml/InputDocument.h"
 #include "xml/QORCommon.h"
@@ -53,6 +54,8 @@ constexpr ScheduleSectionWriter kStandardSections[] = {
     {"Exporting employee shift assignments", WriteEmployeeAssignmentsSection},
     {"Exporting managers report items", WriteManagersReportSection},
     {"Exporting statistics", WriteStatisticsReportSection},
+    {"Creating sales projection entries", WriteSalesProjectionSection},
+    {"Creating transaction projection entries", WriteTransactionProjectionSection},
 };
 
 // The start that stands in for a schedule start that cannot be read.
