@@ -26,43 +26,50 @@ constexpr std::size_t kQuartersPerWeek = kQuartersPerDay * kDaysPerWeek;
 constexpr std::int64_t kHourlyFactor = 4;
 constexpr std::int64_t kLargestValue = std::numeric_limits<std::int32_t>::max();
 
-constexpr std::string_view kSalesComments[] = {
-    "",
-    "[Projection]",
-    "; Sales projection for the schedule week. Note that values outside",
-    "; of the hours of operation are always set to 0. Each value has been multiplied by",
-    "; 4 to give the hourly equivalent.",
-    "",
-    "; Format: DayNumber, 96 x ProjectionValue.",
-    "",
-    "; DayNumber: Ordinal of day (Sunday=0, .., Saturday = 6)",
-    "; Projection Values: projected hourly sales value for each 1/4 hour starting at",
-    "; 4:00 am and proceeding to 3:45 am the next morning. These values must be divided",
-    "; by 4 to get correct hourly and daily totals.",
-    "",
+// What sets the two sections apart: three lines of the comment block and the names of
+// the four quarter-hour values.
+struct ProjectionKindTexts {
+  std::string_view Title;
+  std::string_view Opening;
+  std::string_view ValuesLine;
+  const std::array<std::string_view, 4>& QuarterNames;
 };
 
-constexpr std::string_view kTransactionComments[] = {
-    "",
+constexpr ProjectionKindTexts kSalesTexts{
+    "[Projection]", "; Sales projection for the schedule week. Note that values outside",
+    "; Projection Values: projected hourly sales value for each 1/4 hour starting at",
+    QHSalesNames};
+
+constexpr ProjectionKindTexts kTransactionTexts{
     "[TransactionProjection]",
     "; Transaction projection for the schedule week. Note that values outside",
-    "; of the hours of operation are always set to 0. Each value has been multiplied by",
-    "; 4 to give the hourly equivalent.",
-    "",
-    "; Format: DayNumber, 96 x ProjectionValue.",
-    "",
-    "; DayNumber: Ordinal of day (Sunday=0, .., Saturday = 6)",
     "; Projection Values: projected hourly transaction value for each 1/4 hour starting at",
-    "; 4:00 am and proceeding to 3:45 am the next morning. These values must be divided",
-    "; by 4 to get correct hourly and daily totals.",
-    "",
-};
+    QHTransNames};
 
-// The comment line that the department remark follows (0-based).
+const ProjectionKindTexts& TextsOf(TProjectionKind kind) {
+  return kind == pkSales ? kSalesTexts : kTransactionTexts;
+}
+
+// The comment block of the kind; the department remark follows line 12 (index 11).
+using ProjectionComments = std::array<std::string_view, 13>;
 constexpr std::size_t kRemarkLine = 11;
 
-CommentBlock CommentsOf(TProjectionKind kind) {
-  return kind == pkSales ? CommentBlock(kSalesComments) : CommentBlock(kTransactionComments);
+constexpr ProjectionComments CommentsOf(const ProjectionKindTexts& texts) {
+  return {
+      "",
+      texts.Title,
+      texts.Opening,
+      "; of the hours of operation are always set to 0. Each value has been multiplied by",
+      "; 4 to give the hourly equivalent.",
+      "",
+      "; Format: DayNumber, 96 x ProjectionValue.",
+      "",
+      "; DayNumber: Ordinal of day (Sunday=0, .., Saturday = 6)",
+      texts.ValuesLine,
+      "; 4:00 am and proceeding to 3:45 am the next morning. These values must be divided",
+      "; by 4 to get correct hourly and daily totals.",
+      "",
+  };
 }
 
 // One value per quarter hour of the week: index 96 * day + quarter of that day.
@@ -94,7 +101,7 @@ bool StoreHourValues(pugi::xml_node hour, TProjectionKind kind, std::int32_t sta
     DateTime hourStart;
     if (!TryXMLTextToDateTime(SelectNodeText(hour, "datetime"), hourStart)) return false;
     const std::int64_t firstQuarter = RelativeQH(hourStart, startQH);
-    const auto& names = kind == pkSales ? QHSalesNames : QHTransNames;
+    const auto& names = TextsOf(kind).QuarterNames;
     bool whole = true;
     for (std::size_t quarter = 0; quarter < names.size(); ++quarter) {
       const std::string text = SelectNodeText(hour, names[quarter]);
@@ -163,7 +170,7 @@ void WriteProjectionSection(TProjectionKind kind, const ScheduleSectionContext& 
         DayLine(ordinal, week.subspan(day * kQuartersPerDay).first<kQuartersPerDay>());
   }
 
-  WriteCommentBlock(context.Out, CommentsOf(kind), CommentRemark{kRemarkLine, remark});
+  WriteCommentBlock(context.Out, CommentsOf(TextsOf(kind)), CommentRemark{kRemarkLine, remark});
   if (invalidCount > 0) {
     context.Out.WriteLine("; Error: " + IntToStr(invalidCount) +
                           " invalid entries found in projection.");
