@@ -113,21 +113,22 @@ EmployeeWeek SumEmployeeWeek(pugi::xml_node employee, const std::string& departm
   EmployeeWeek week;
   for (const pugi::xpath_node& membership : SelectNodes(employee, EmployeeDeptsPath)) {
     const bool inDepartment = SameText(SelectNodeText(membership.node(), "deptid"), departmentId);
-    for (const pugi::xml_node shift : membership.node().children("shift")) {
+    for (const pugi::xpath_node& shift : SelectNodes(membership.node(), MembershipShiftsPath)) {
       if (week.Badge.empty() && inDepartment) {
         week.Badge = SelectNodeText(membership.node(), "badge");
       }
-      AddGuarded(shift, [&](pugi::xml_node s) { AddShift(s, start, week); });
+      AddGuarded(shift.node(), [&](pugi::xml_node s) { AddShift(s, start, week); });
     }
     if (!inDepartment) continue;
-    for (const pugi::xml_node availability :
-         membership.node().children(MembershipAvailabilityPath.data())) {
-      AddGuarded(availability, [&](pugi::xml_node a) { AddAvailability(a, week); });
+    for (const pugi::xpath_node& availability :
+         SelectNodes(membership.node(), MembershipAvailabilityPath)) {
+      AddGuarded(availability.node(), [&](pugi::xml_node a) { AddAvailability(a, week); });
     }
   }
   return week;
 }
 
+// "%.2f" with the user's decimal separator.
 std::string Hours(THours hours, const FormatSettings& regional) {
   return FormatHours(hours, 2, regional);
 }
@@ -157,8 +158,7 @@ std::optional<std::string> ManagersReportLine(pugi::xml_node employee,
   return line.Text();
 }
 
-// The statistics element's line, from its day ordinal on; raises when its daynum is no
-// integer.
+// The statistics element's line for the day ordinal.
 std::string StatisticsLine(pugi::xml_node statistics, int ordinal, const FormatSettings& regional) {
   FieldLine line;
   line.Integer(ordinal);
@@ -211,15 +211,13 @@ void WriteStatisticsReportSection(const ScheduleSectionContext& context) {
   const pugi::xml_node department = FindDepartmentAgain(context);
   if (!department) return;
   std::array<std::string, kDaysPerWeek> lines;
-  for (const pugi::xpath_node& day : SelectNodes(department, DeptDaysPath)) {
-    for (const pugi::xml_node statistics : day.node().children("statistics")) {
-      AddGuarded(statistics, [&](pugi::xml_node s) {
-        const int ordinal =
-            WeekdayIndexAfter(StrToInt(SelectNodeText(day.node(), "daynum")), start->Start);
-        lines[static_cast<std::size_t>(ordinal)] =
-            StatisticsLine(s, ordinal, context.RegionalSettings);
-      });
-    }
+  for (const pugi::xpath_node& statistics : SelectNodes(department, DeptStatisticsPath)) {
+    AddGuarded(statistics.node(), [&](pugi::xml_node s) {
+      const int dayNumber = StrToInt(SelectNodeText(s.parent(), "daynum"));
+      const int ordinal = WeekdayIndexAfter(dayNumber, start->Start);
+      lines[static_cast<std::size_t>(ordinal)] =
+          StatisticsLine(s, ordinal, context.RegionalSettings);
+    });
   }
   for (const std::string& line : lines) {
     if (!line.empty()) context.Out.WriteLine(line);

@@ -6,6 +6,7 @@
 #include "schedule_file/JobCodesAndHoursSections.h"
 #include "schedule_file/ProjectionSections.h"
 #include "schedule_file/ReportSections.h"
+#include "schedule_file/UnitHoursSummarySection.h"
 #include "xml/InputDocument.h"
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
@@ -54,6 +55,7 @@ constexpr ScheduleSectionWriter kStandardSections[] = {
     {"Exporting employee shift assignments", WriteEmployeeAssignmentsSection},
     {"Exporting managers report items", WriteManagersReportSection},
     {"Exporting statistics", WriteStatisticsReportSection},
+    {"Exporting hourly totals", WriteUnitHoursSummarySection},
     {"Creating sales projection entries", WriteSalesProjectionSection},
     {"Creating transaction projection entries", WriteTransactionProjectionSection},
 };

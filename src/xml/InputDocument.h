@@ -29,18 +29,22 @@ inline constexpr std::string_view ScheduleMembershipsPath =
     "scheduleemployees/scdemployee/employeeshifts/empdept";
 inline constexpr std::string_view ScheduleShiftsPath =
     "scheduleemployees/scdemployee/employeeshifts/empdept/shift";
+inline constexpr std::string_view ScheduleSegmentsPath =
+    "scheduleemployees/scdemployee/employeeshifts/empdept/shift/segment";
 inline constexpr std::string_view ScheduleTeamsPath = "scheduleteams/team";
 inline constexpr std::string_view ScheduleLaborClassesPath = "schedulelaborclasses/laborclass";
 
 // Below a scheduledept.
 inline constexpr std::string_view DeptStationsPath = "deptstations/deptstation";
 inline constexpr std::string_view DeptDaysPath = "deptdays/deptday";
+inline constexpr std::string_view DeptStatisticsPath = "deptdays/deptday/statistics";
 inline constexpr std::string_view DeptProjectionHoursPath = "deptprojection/scdprojhour";
 
 // Below a scdemployee.
 inline constexpr std::string_view EmployeeDeptsPath = "employeeshifts/empdept";
 
 // Below an empdept (a membership).
+inline constexpr std::string_view MembershipShiftsPath = "shift";
 inline constexpr std::string_view MembershipStationsPath = "deptstation";
 inline constexpr std::string_view MembershipAvailabilityPath = "deptavail";
 inline constexpr std::string_view MembershipSegmentsPath = "shift/segment";

@@ -22,13 +22,12 @@ std::string RunSection(ScheduleSectionFunction section, std::string_view schedul
   ScheduleFileStream out(file);
   FormatSettings exportSettings;
   InitExportFormatSettings(exportSettings, settings.Regional);
-  const ScheduleSectionContext context{
-      schedule,
-      SelectSingleNode(schedule, "scheduledepts/scheduledept").node(),
-      out,
-      settings.Start,
-      exportSettings,
-      settings.Regional};
+  const ScheduleSectionContext context{schedule,
+                                       SelectSingleNode(schedule, settings.DepartmentXPath).node(),
+                                       out,
+                                       settings.Start,
+                                       exportSettings,
+                                       settings.Regional};
   section(context);
   EXPECT_TRUE(file.Close());
   return ReadBytes(path);

@@ -17,10 +17,12 @@ struct SectionRunSettings {
   DateTime Start = DateTime::FromDate(2024, 3, 6)->AddMinutes(4 * 60);
   // The user's settings; the export settings are made from them as the writer makes them.
   FormatSettings Regional;
+  // The department handed to the section: the first node this selects from the schedule.
+  std::string DepartmentXPath = "scheduledepts/scheduledept";
 };
 
-// Parses `scheduleXml` (a <schedule> element), takes its first
-// scheduledepts/scheduledept as the department, runs `section` into a new file and
+// Parses `scheduleXml` (a <schedule> element), takes the department that
+// `settings.DepartmentXPath` selects, runs `section` into a new file and
 // returns the file's bytes (Windows-1252, CR LF line ends). Fails the current test when
 // the fixture is no well-formed XML or the file cannot be written.
 std::string RunSection(ScheduleSectionFunction section, std::string_view scheduleXml,
