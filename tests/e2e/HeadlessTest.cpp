@@ -180,8 +180,9 @@ TEST(Headless, ExampleSiteWritesItsFiles) {
   }
 }
 
-// Under a locale with a decimal comma only the decimals of the employee lines change:
-// every other file, and every other line, is the same as under "C".
+// Under a locale with a decimal comma only the regional decimals of the schedule files
+// change (the employee lines, the managers and statistics reports and the unit hours):
+// every other file is the same as under "C".
 TEST(Headless, DecimalCommaLocaleChangesOnlyTheRegionalFields) {
   const ExampleSite pointSite;
   pointSite.Run("C");
