@@ -69,10 +69,11 @@ struct EmployeeWeek {
 // Adds a shift to the employee's week; raises when a date-time or the unpaid breaks
 // cannot be read, before anything is added.
 void AddShift(pugi::xml_node shift, const ScheduleStart& start, EmployeeWeek& week) {
-  const TQHSpan span =
-      MakeQHSpan(RelativeQH(XMLTextToDateTime(SelectNodeText(shift, "startdt")), start.StartQH),
-                 RelativeQH(XMLTextToDateTime(SelectNodeText(shift, "finishdt")), start.StartQH));
-  const std::int32_t unpaidMinutes = StrToInt(SelectNodeText(shift, "unpaidbreaks"));
+  const auto [startText, finishText, unpaidText] =
+      ChildTexts<3>(shift, {"startdt", "finishdt", "unpaidbreaks"});
+  const TQHSpan span = MakeQHSpan(RelativeQH(XMLTextToDateTime(startText), start.StartQH),
+                                  RelativeQH(XMLTextToDateTime(finishText), start.StartQH));
+  const std::int32_t unpaidMinutes = StrToInt(unpaidText);
   const std::int32_t relativeStart = span.StartQH;
   if (relativeStart >= 0 && relativeStart < kDaysPerWeek * kQuarterHoursPerDay) {
     const int startDay = WeekdayIndexAfter(relativeStart / kQuarterHoursPerDay, start.Start);
@@ -107,22 +108,24 @@ void AddGuarded(pugi::xml_node element, Add add) {
 }
 
 // The employee's shifts of every department and availability in this one, walked
-// membership by membership, which is document order.
+// membership by membership in document order. Each membership's children are walked
+// once: shifts and availability spans add to different sums, so their order between
+// each other does not matter.
 EmployeeWeek SumEmployeeWeek(pugi::xml_node employee, const std::string& departmentId,
                              const ScheduleStart& start) {
   EmployeeWeek week;
   for (const pugi::xpath_node& membership : SelectNodes(employee, EmployeeDeptsPath)) {
     const bool inDepartment = SameText(SelectNodeText(membership.node(), "deptid"), departmentId);
-    for (const pugi::xpath_node& shift : SelectNodes(membership.node(), MembershipShiftsPath)) {
-      if (week.Badge.empty() && inDepartment) {
-        week.Badge = SelectNodeText(membership.node(), "badge");
+    for (const pugi::xml_node child : membership.node().children()) {
+      const std::string_view name = child.name();
+      if (name == MembershipShiftsPath) {
+        if (week.Badge.empty() && inDepartment) {
+          week.Badge = SelectNodeText(membership.node(), "badge");
+        }
+        AddGuarded(child, [&](pugi::xml_node shift) { AddShift(shift, start, week); });
+      } else if (inDepartment && name == MembershipAvailabilityPath) {
+        AddGuarded(child, [&](pugi::xml_node span) { AddAvailability(span, week); });
       }
-      AddGuarded(shift.node(), [&](pugi::xml_node s) { AddShift(s, start, week); });
-    }
-    if (!inDepartment) continue;
-    for (const pugi::xpath_node& availability :
-         SelectNodes(membership.node(), MembershipAvailabilityPath)) {
-      AddGuarded(availability.node(), [&](pugi::xml_node a) { AddAvailability(a, week); });
     }
   }
   return week;

@@ -151,11 +151,12 @@ void AddSpan(TQHSpan span, const ScheduleWeek& week, TStnInfo& station) {
 // its times cannot be read.
 void CountSegment(pugi::xml_node segment, std::int32_t startQH, const ScheduleWeek& week,
                   JobCodeList& jobCodes) {
-  const auto station = jobCodes.find(SelectNodeText(segment, "segstation"));
+  const auto [stationText, startText, finishText] =
+      ChildTexts<3>(segment, {"segstation", "startdt", "finishdt"});
+  const auto station = jobCodes.find(stationText);
   if (station == jobCodes.end()) return;  // an empty segstation is no job code either
-  const TQHSpan span =
-      MakeQHSpan(RelativeQH(XMLTextToDateTime(SelectNodeText(segment, "startdt")), startQH),
-                 RelativeQH(XMLTextToDateTime(SelectNodeText(segment, "finishdt")), startQH));
+  const TQHSpan span = MakeQHSpan(RelativeQH(XMLTextToDateTime(startText), startQH),
+                                  RelativeQH(XMLTextToDateTime(finishText), startQH));
   AddSpan(span, week, station->second);
 }
 

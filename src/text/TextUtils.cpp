@@ -52,6 +52,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t pos) {
 
 // Length of the character at text[pos]: a whole sequence, or one stray byte.
 std::size_t CharacterLength(std::string_view text, std::size_t pos) {
+  if (static_cast<unsigned char>(text[pos]) < 0x80) return 1;  // the common case, ASCII
   const std::size_t length = Utf8SequenceLength(text, pos);
   return length == 0 ? 1 : length;
 }

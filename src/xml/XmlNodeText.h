@@ -10,6 +10,8 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -25,6 +27,28 @@ std::optional<std::string> SelectNodeValue(pugi::xml_node context, std::string_v
 
 // The text of `node`; the empty text for a null node.
 std::string NodeText(pugi::xml_node node);
+
+// The texts that SelectNodeText(element, names[i]) gives for each plain element name,
+// read in one walk over the element's children: for the elements read field by field
+// in large numbers (shifts, segments).
+template <std::size_t N>
+std::array<std::string, N> ChildTexts(pugi::xml_node element,
+                                      const std::array<std::string_view, N>& names) {
+  std::array<std::string, N> texts;
+  std::array<bool, N> found{};
+  if (element.type() != pugi::node_element) return texts;
+  for (const pugi::xml_node child : element.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const std::string_view name = child.name();
+    for (std::size_t i = 0; i < N; ++i) {
+      if (!found[i] && name == names[i]) {
+        texts[i] = NodeText(child);
+        found[i] = true;
+      }
+    }
+  }
+  return texts;
+}
 
 // The first node (in document order) that `xpath` selects relative to the element
 // `context`; a null node when nothing is selected.

@@ -67,6 +67,16 @@ TEST_F(NodeTextTest, NodeTextOfAnyNode) {
   EXPECT_EQ(NodeText(SelectSingleNode(FRoot, "dup").node().first_child()), "first");
 }
 
+TEST_F(NodeTextTest, ChildTextsReadsWhatSelectNodeTextReadsForEachName) {
+  const std::array<std::string_view, 5> names = {"mixed", "dup", "missing", "blank", "empty"};
+  const std::array<std::string, 5> texts = ChildTexts(FRoot, names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(texts[i], SelectNodeText(FRoot, names[i])) << names[i];
+  }
+  EXPECT_EQ(texts[1], "first");  // not the processing instruction named "dup" before it
+  EXPECT_EQ(ChildTexts<1>(FDom, {"root"}), (std::array<std::string, 1>{""}));
+}
+
 TEST_F(NodeTextTest, PlainPathsAndXPathSelectTheSameNodesInTheSameOrder) {
   for (const std::string_view path : {"a/b/c", "a", "dup", "a/c", "none/b"}) {
     const pugi::xpath_node_set walked = SelectNodes(FRoot, path);
