@@ -54,26 +54,6 @@ constexpr int kDefaultStationRating = 30;
 // Above this many weekly hours an employee is full-time.
 constexpr Decimal kFullTimeAboveHours{374, 1};
 
-// An employee's membership of the department the file is written for.
-struct DepartmentMember {
-  pugi::xml_node Employee;    // scdemployee
-  pugi::xml_node Membership;  // empdept
-  std::int32_t EmployeeSeq;   // empindex, above 0
-};
-
-// The member that `membership` makes of its employee, when it belongs to the
-// department `departmentId` and its employee has an empindex above 0. Raises when the
-// empindex is no integer.
-std::optional<DepartmentMember> MemberOf(pugi::xml_node membership,
-                                         const std::string& departmentId) {
-  if (!SameTextOrNumber(SelectNodeText(membership, "deptid"), departmentId)) return std::nullopt;
-  // empdept / employeeshifts / scdemployee
-  const pugi::xml_node employee = membership.parent().parent();
-  const std::int32_t employeeSeq = StrToInt(SelectNodeText(employee, "empindex"));
-  if (employeeSeq <= 0) return std::nullopt;
-  return DepartmentMember{employee, membership, employeeSeq};
-}
-
 // EmployeeSeq, EmployeeID and Badge: the fields every line but those of [Employees]
 // begins with.
 FieldLine MemberKeyFields(const DepartmentMember& member) {
@@ -96,22 +76,6 @@ std::string CollapseDoubleBlanks(std::string_view text) {
   return result;
 }
 
-// The members of the file's department, in document order. A membership whose
-// empindex is no integer is left out, as every line of it would be.
-std::vector<DepartmentMember> DepartmentMembers(const ScheduleSectionContext& context) {
-  const std::string departmentId = DepartmentIdOf(context);
-  std::vector<DepartmentMember> members;
-  for (const pugi::xpath_node& membership :
-       SelectNodes(context.Schedule, ScheduleMembershipsPath)) {
-    try {
-      if (auto member = MemberOf(membership.node(), departmentId)) members.push_back(*member);
-    } catch (...) {
-      // An empindex that is no integer: the membership gives no line.
-    }
-  }
-  return members;
-}
-
 // Writes the section's comment block and, member after member, a line for every
 // element `path` selects below the membership, made by `lineOf` from the element and
 // the member. Only the department's own memberships are walked: in a document of many
@@ -120,7 +84,7 @@ template <typename LineOf>
 void WriteMemberSection(const ScheduleSectionContext& context, CommentBlock comments,
                         std::string_view path, LineOf lineOf) {
   WriteCommentBlock(context.Out, comments);
-  for (const DepartmentMember& member : DepartmentMembers(context)) {
+  for (const DepartmentMember& member : context.Members) {
     WriteEntryLines(context.Out, SelectNodes(member.Membership, path),
                     [&](pugi::xml_node element) { return lineOf(element, member); });
   }
@@ -233,7 +197,7 @@ void WriteEmployeesSection(const ScheduleSectionContext& context) {
   LoadNameList(SelectNodes(context.Schedule, ScheduleTeamsPath), names.Teams);
   LoadNameList(SelectNodes(context.Schedule, ScheduleLaborClassesPath), names.LabourClasses);
   WriteCommentBlock(context.Out, kEmployeesComments);
-  for (const DepartmentMember& member : DepartmentMembers(context)) {
+  for (const DepartmentMember& member : context.Members) {
     context.Out.WriteLine(EmployeeLine(member, names, context.RegionalSettings));
   }
 }

@@ -3,10 +3,10 @@
 // stations an employee may work), [EmployeeAvailability] (availability spans) and
 // [EmployeeAssignments] (scheduled shift segments).
 //
-// Each walks its elements below the schedule in document order and writes a line for
-// those whose membership (empdept) belongs to the department (SameTextOrNumber) and
-// whose employee's empindex is an integer above 0. An element that cannot be read is
-// left out without a message.
+// Each writes, member after member of the context's Members (the memberships of the
+// department whose employee's empindex is an integer above 0), a line for each of its
+// elements in document order. An element that cannot be read is left out without a
+// message.
 #pragma once
 
 #include <pugixml.hpp>

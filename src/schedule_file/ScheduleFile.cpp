@@ -104,8 +104,9 @@ bool WriteScheduleContent(AnsiTextFile& file, pugi::xml_node schedule, pugi::xml
     const DateTime start = documentStart.value_or(SubstituteScheduleStart());
     WriteOpeningBlock(out, start, logger);
     logger.Add("Calculating sales mode, initializing", llEntry);
-    const ScheduleSectionContext context{schedule, department,     out,
-                                         start,    exportSettings, regionalSettings};
+    const std::vector<DepartmentMember> members = DepartmentMembers(schedule, department);
+    const ScheduleSectionContext context{schedule,       department,       out,    start,
+                                         exportSettings, regionalSettings, members};
     for (const ScheduleSectionWriter& section : sections) {
       logger.Add(section.ProgressMessage, llEntry);
       section.Write(context);

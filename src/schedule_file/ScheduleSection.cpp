@@ -20,6 +20,37 @@ void WriteCommentBlock(ScheduleFileStream& out, CommentBlock block,
   }
 }
 
+namespace {
+
+// The member that `membership` makes of its employee, when it belongs to the
+// department `departmentId` and its employee has an empindex above 0. Raises when the
+// empindex is no integer.
+std::optional<DepartmentMember> MemberOf(pugi::xml_node membership,
+                                         const std::string& departmentId) {
+  if (!SameTextOrNumber(SelectNodeText(membership, "deptid"), departmentId)) return std::nullopt;
+  // empdept / employeeshifts / scdemployee
+  const pugi::xml_node employee = membership.parent().parent();
+  const std::int32_t employeeSeq = StrToInt(SelectNodeText(employee, "empindex"));
+  if (employeeSeq <= 0) return std::nullopt;
+  return DepartmentMember{employee, membership, employeeSeq};
+}
+
+}  // namespace
+
+std::vector<DepartmentMember> DepartmentMembers(pugi::xml_node schedule,
+                                                pugi::xml_node department) {
+  const std::string departmentId = SelectNodeText(department, "departmentid");
+  std::vector<DepartmentMember> members;
+  for (const pugi::xpath_node& membership : SelectNodes(schedule, ScheduleMembershipsPath)) {
+    try {
+      if (auto member = MemberOf(membership.node(), departmentId)) members.push_back(*member);
+    } catch (...) {
+      // An empindex that is no integer: the membership gives no line.
+    }
+  }
+  return members;
+}
+
 std::string DepartmentIdOf(const ScheduleSectionContext& context) {
   return SelectNodeText(context.Department, "departmentid");
 }

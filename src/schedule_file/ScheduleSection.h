@@ -10,10 +10,12 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/AnsiTextFile.h"
 #include "text/DateTime.h"
@@ -43,6 +45,18 @@ struct CommentRemark {
 void WriteCommentBlock(ScheduleFileStream& out, CommentBlock block,
                        std::optional<CommentRemark> remark = std::nullopt);
 
+// An employee's membership (empdept) of the department the file is written for.
+struct DepartmentMember {
+  pugi::xml_node Employee;    // scdemployee
+  pugi::xml_node Membership;  // empdept
+  std::int32_t EmployeeSeq;   // empindex, above 0
+};
+
+// The memberships of the schedule whose deptid matches the department's departmentid
+// (SameTextOrNumber) and whose employee's empindex is an integer above 0, in document
+// order. A membership whose empindex is no integer is left out.
+std::vector<DepartmentMember> DepartmentMembers(pugi::xml_node schedule, pugi::xml_node department);
+
 // What the writer hands every section. The writer owns all of it; a section reads the
 // nodes and writes to `Out`.
 struct ScheduleSectionContext {
@@ -56,6 +70,8 @@ struct ScheduleSectionContext {
   const FormatSettings& ExportSettings;
   // The user's settings: the decimal separator of the sections that write regionally.
   const FormatSettings& RegionalSettings;
+  // DepartmentMembers of the schedule and department, found once for every section.
+  std::span<const DepartmentMember> Members;
 };
 
 // The department's id as the department element gives it.

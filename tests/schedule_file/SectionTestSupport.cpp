@@ -22,12 +22,10 @@ std::string RunSection(ScheduleSectionFunction section, std::string_view schedul
   ScheduleFileStream out(file);
   FormatSettings exportSettings;
   InitExportFormatSettings(exportSettings, settings.Regional);
-  const ScheduleSectionContext context{schedule,
-                                       SelectSingleNode(schedule, settings.DepartmentXPath).node(),
-                                       out,
-                                       settings.Start,
-                                       exportSettings,
-                                       settings.Regional};
+  const pugi::xml_node department = SelectSingleNode(schedule, settings.DepartmentXPath).node();
+  const std::vector<DepartmentMember> members = DepartmentMembers(schedule, department);
+  const ScheduleSectionContext context{schedule,       department,        out,    settings.Start,
+                                       exportSettings, settings.Regional, members};
   section(context);
   EXPECT_TRUE(file.Close());
   return ReadBytes(path);
