@@ -5,11 +5,15 @@
 //   projection       "PROJ.DTX"
 //   employees        "EMPJQZUB.DTX"
 // The interface files are appended to, as in a run; an old one is removed first.
+// Before the clock starts, a buffer larger than the processor caches is written, so
+// that every document is timed with cold caches: a small document's tree, still in
+// the caches after its load, would otherwise hide how the writer grows with the size.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
@@ -46,6 +50,16 @@ bool RunWriterOf(bool SiteSettings::*option, TXmlDocument& document, const std::
   return false;
 }
 
+// Pushes the loaded document out of the processor caches.
+void EvictProcessorCaches() {
+  constexpr std::size_t kBytes = std::size_t{256} << 20;
+  constexpr std::size_t kCacheLine = 64;
+  static std::vector<unsigned char> buffer(kBytes);
+  for (std::size_t offset = 0; offset < buffer.size(); offset += kCacheLine) {
+    buffer[offset] = static_cast<unsigned char>(offset);
+  }
+}
+
 const TimedWriter* FindWriter(std::string_view name) {
   for (const TimedWriter& writer : kWriters) {
     if (writer.Name == name) return &writer;
@@ -79,6 +93,7 @@ int main(int argc, char** argv) {
   }
   const std::string directory = IncludeTrailingPathDelimiter(argv[4]);
   if (!writer->FileName.empty()) RemoveFileIfPresent(directory + std::string(writer->FileName));
+  EvictProcessorCaches();
   const auto started = std::chrono::steady_clock::now();
   const bool written = RunWriterOf(writer->Option, document, argv[3], directory);
   const auto elapsed = std::chrono::steady_clock::now() - started;

@@ -1,26 +1,25 @@
 // Program start: reads the command line and opens the main window, or runs the sites
 // without a window when asked to (/nogui), or in automatic mode when there is no
-// display. Whatever happens, the program ends with a message and one of the exit
-// statuses of ExitStatus.
+// display. The window is a program of its own, started in this one's place, so that a
+// run without a window loads no window library. Whatever happens, the program ends
+// with a message and one of the exit statuses of ExitStatus.
 #include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
-#include <exception>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include <QApplication>
-
 #include "config/ZUBCfgMgrUnit.h"
-#include "files/AnsiTextFile.h"
-#include "ui/FaldineMainFormUnit.h"
 #include "ui/HeadlessRunner.h"
 #include "ui/JQParamEvalUnit.h"
+#include "ui/ProgramStart.h"
 #include "ui/SettingsStore.h"
-#include "ui/WindowLook.h"
-#include "ui/WindowProbe.h"
 
 namespace {
 
@@ -54,27 +53,12 @@ bool HasDisplay() {
          HasEnvironment("QT_QPA_PLATFORM");
 }
 
-// The program file's name without directory and extension: the settings store's name.
-std::string ProgramName(const char* programPath) {
-  const std::string name = std::filesystem::path(programPath).stem().string();
-  return name.empty() ? "faldine" : name;
-}
-
 std::vector<SiteSettings> SitesFromSettingsStore(const std::string& programName) {
   SettingsStore store(QString::fromStdString(programName),
                       [](const std::string& message) { std::cerr << message << '\n'; });
   std::vector<SiteSettings> sites;
   for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
   return sites;
-}
-
-// Whether the code page of the back-office files can be used; a message when not.
-bool CodePageIsUsable() {
-  if (AnsiCodePageIsUsable()) return true;
-  std::cerr << "FALDINE_CODEPAGE names \"" << AnsiCodePageName()
-            << "\", which cannot be used for the back-office files: name UTF-8 or a "
-               "single-byte code page that iconv knows, such as ISO-8859-15.\n";
-  return false;
 }
 
 // Loads the site configuration file; an exception while reading it (say, memory that
@@ -104,21 +88,27 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
   return loaded || status == esInterrupted ? status : esConfigurationError;
 }
 
-// The window is needed: a message and exit status 3 when none can be opened. An
-// automatic run in the window ends the program with the status a run without it gives.
-int RunWithWindow(int argc, char** argv, const CommandLineSettings& settings) {
-  if (!CanOpenWindow(argc, argv)) {
-    std::cerr << "Faldine: no window can be opened" << WindowTargetDescription()
-              << "; run with /nogui to process the sites without it.\n";
-    return esNoWindow;
-  }
-  if (!CodePageIsUsable()) return esConfigurationError;
-  QApplication application(argc, argv);
-  ApplyWindowLook(application);
-  TFaldineMainForm mainForm(QString::fromStdString(ProgramName(argv[0])), settings);
-  mainForm.show();
-  const int loopStatus = application.exec();
-  return mainForm.AutomaticRunStatus().value_or(loopStatus);
+// The window program: beside this program (a build tree), or where it is installed
+// relative to it.
+std::filesystem::path WindowProgramPath() {
+  std::error_code error;
+  const std::filesystem::path directory =
+      std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  const std::filesystem::path besideThisProgram = directory / "faldine-window";
+  if (std::filesystem::exists(besideThisProgram, error)) return besideThisProgram;
+  return (directory / FALDINE_INSTALLED_WINDOW_PROGRAM).lexically_normal();
+}
+
+// The window is needed: the window program takes this process's place with the same
+// command line, and its exit status is the program's. A message and exit status 3 when
+// it cannot be started.
+int RunWithWindow(char** argv) {
+  const std::filesystem::path windowProgram = WindowProgramPath();
+  ::execv(windowProgram.c_str(), argv);
+  std::cerr << "Faldine: the window program \"" << windowProgram.string()
+            << "\" cannot be started (" << std::strerror(errno)
+            << "); run with /nogui to process the sites without it.\n";
+  return esNoWindow;
 }
 
 int Run(int argc, char** argv) {
@@ -138,20 +128,11 @@ int Run(int argc, char** argv) {
   const CommandLineSettings settings = GetCommandLineSettings(parameters);
   const bool withoutWindow =
       parameters.FindBinarySwitch("nogui") || (settings.AutoProcess && !HasDisplay());
-  if (!withoutWindow) return RunWithWindow(argc, argv, settings);
+  if (!withoutWindow) return RunWithWindow(argv);
   if (!CodePageIsUsable()) return esConfigurationError;
   return RunWithoutWindow(settings, ProgramName(argv[0]));
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& error) {
-    std::cerr << "Faldine stopped on an unexpected error: " << error.what() << '\n';
-  } catch (...) {
-    std::cerr << "Faldine stopped on an unexpected error.\n";
-  }
-  return esSiteFailed;
-}
+int main(int argc, char** argv) { return RunReportingErrors(Run, argc, argv); }

@@ -42,10 +42,10 @@ bool WaitForExit(pid_t child, int& status) {
 // Runs the program in `directory` with `arguments`. The environment is this process's
 // without a display and with XDG_CONFIG_HOME = directory/config, plus `environment`.
 // With `interruptAfterMs` the program gets Ctrl-C (SIGINT) that many milliseconds after
-// its start.
+// its start. `program` is the program file run.
 ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment = {},
-                      int interruptAfterMs = -1) {
+                      int interruptAfterMs = -1, const char* program = FALDINE_PROGRAM) {
   const fs::path outPath = directory / ".stdout";
   const fs::path errPath = directory / ".stderr";
   const pid_t child = ::fork();
@@ -60,11 +60,11 @@ ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>&
     if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(FALDINE_PROGRAM)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& argument : arguments)
       argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    ::execv(FALDINE_PROGRAM, argv.data());
+    ::execv(program, argv.data());
     ::_exit(127);
   }
   if (interruptAfterMs >= 0) {
@@ -401,6 +401,23 @@ TEST(Headless, WindowThatCannotBeOpened) {
     EXPECT_EQ(run.Out, "");
     EXPECT_TRUE(fs::is_empty(dir.Path()));
   }
+}
+
+// The window is a program of its own: without it, the program says so and ends with
+// exit status 3, while a run without a window still works.
+TEST(Headless, WindowProgramThatIsMissing) {
+  const TempDir dir;
+  const fs::path program = dir.Path() / "bin" / "faldine";
+  fs::create_directories(program.parent_path());
+  fs::copy_file(FALDINE_PROGRAM, program);
+  const ProgramRun run =
+      RunProgram(dir.Path(), {}, {{"QT_QPA_PLATFORM", "offscreen"}}, -1, program.c_str());
+  EXPECT_EQ(run.ExitStatus, 3);
+  const std::string windowProgram = (dir.Path() / "libexec/faldine/faldine-window").string();
+  EXPECT_EQ(run.Err, "Faldine: the window program \"" + windowProgram +
+                         "\" cannot be started (No such file or directory); run with /nogui "
+                         "to process the sites without it.\n");
+  EXPECT_EQ(RunProgram(dir.Path(), {"/nogui"}, {}, -1, program.c_str()).ExitStatus, 1);
 }
 
 }  // namespace

@@ -25,13 +25,19 @@ have() {
 # --- cmake --install, into a staging folder --------------------------------------------
 DESTDIR=$work/root cmake --install "$build" >/dev/null
 prefix=$work/root$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-for file in bin/faldine share/applications/faldine.desktop \
+for file in bin/faldine libexec/faldine/faldine-window share/applications/faldine.desktop \
   share/icons/hicolor/scalable/apps/faldine.svg share/man/man1/faldine.1 \
   lib/systemd/user/faldine.service lib/systemd/user/faldine.timer \
   share/doc/faldine/README.md; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 "$prefix/bin/faldine" --version | grep -q '^Faldine ' || fail "the installed program does not run"
+# A window is asked for: the installed program starts the installed window program,
+# which names the platform it cannot start.
+status=0
+window_message=$(QT_QPA_PLATFORM=no-such-platform "$prefix/bin/faldine" 2>&1) || status=$?
+[ "$status" = 3 ] && grep -q 'no window can be opened with the platform "no-such-platform"' \
+  <<<"$window_message" || fail "the installed program does not start its window program: $window_message"
 
 if have desktop-file-validate; then
   desktop-file-validate "$prefix/share/applications/faldine.desktop" ||
@@ -77,7 +83,7 @@ for package in libqt6core6 libqt6gui6 libpugixml1v5 libexpat1 qt6-qpa-plugins; d
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "the package does not depend on $package: $depends"
 done
 contents=$(dpkg-deb -c "${debs[0]}")
-for file in usr/bin/faldine usr/share/applications/faldine.desktop \
+for file in usr/bin/faldine usr/libexec/faldine/faldine-window usr/share/applications/faldine.desktop \
   usr/share/icons/hicolor/scalable/apps/faldine.svg usr/share/man/man1/faldine.1 \
   usr/lib/systemd/user/faldine.service usr/lib/systemd/user/faldine.timer; do
   grep -q " \./$file\$" <<<"$contents" || fail "not in the package: $file"

@@ -1,0 +1,18 @@
+// What both programs do when they start: the faldine program (the command line and the
+// run without a window) and the window program that it starts when a window is needed.
+#pragma once
+
+#include <string>
+
+// The program file's name without directory and extension: the settings store's name.
+// The window program is started with the faldine program's own name, so both use one
+// store.
+std::string ProgramName(const char* programPath);
+
+// Whether the code page of the back-office files (FALDINE_CODEPAGE) can be used; when
+// not, a message on standard error.
+bool CodePageIsUsable();
+
+// Runs the program's `run`; an exception that reaches it ends the program with a
+// message on standard error and the exit status of a failed run.
+int RunReportingErrors(int (*run)(int argc, char** argv), int argc, char** argv);

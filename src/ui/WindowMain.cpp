@@ -1,0 +1,42 @@
+// The window program: the main window and its dialogs. The faldine program starts it in
+// its own place, with its own command line, when a window is needed, so that a run
+// without a window never loads the window's libraries. It ends with the exit status the
+// faldine program would give.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "ui/FaldineMainFormUnit.h"
+#include "ui/HeadlessRunner.h"
+#include "ui/JQParamEvalUnit.h"
+#include "ui/ProgramStart.h"
+#include "ui/WindowLook.h"
+#include "ui/WindowProbe.h"
+
+namespace {
+
+// A message and exit status 3 when no window can be opened. An automatic run in the
+// window ends the program with the status a run without it gives.
+int RunWindow(int argc, char** argv) {
+  TParamEval parameters;
+  parameters.ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const CommandLineSettings settings = GetCommandLineSettings(parameters);
+  if (!CanOpenWindow(argc, argv)) {
+    std::cerr << "Faldine: no window can be opened" << WindowTargetDescription()
+              << "; run with /nogui to process the sites without it.\n";
+    return esNoWindow;
+  }
+  if (!CodePageIsUsable()) return esConfigurationError;
+  QApplication application(argc, argv);
+  ApplyWindowLook(application);
+  TFaldineMainForm mainForm(QString::fromStdString(ProgramName(argv[0])), settings);
+  mainForm.show();
+  const int loopStatus = application.exec();
+  return mainForm.AutomaticRunStatus().value_or(loopStatus);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunReportingErrors(RunWindow, argc, argv); }
