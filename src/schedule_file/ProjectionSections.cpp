@@ -1,9 +1,7 @@
 #include "schedule_file/ProjectionSections.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <span>
@@ -12,6 +10,7 @@
 
 #include "schedule_file/QuarterHours.h"
 #include "text/ConvertError.h"
+#include "text/FieldLine.h"
 #include "text/Numbers.h"
 #include "xml/InputDocument.h"
 #include "xml/QORCommon.h"
@@ -19,9 +18,8 @@
 
 namespace {
 
-constexpr std::size_t kQuartersPerDay = 96;
-constexpr std::size_t kDaysPerWeek = 7;
-constexpr std::size_t kQuartersPerWeek = kQuartersPerDay * kDaysPerWeek;
+constexpr auto kQuartersPerDay = static_cast<std::size_t>(QuarterHoursPerDay);
+constexpr auto kQuartersPerWeek = static_cast<std::size_t>(QuarterHoursPerWeek);
 // A quarter hour's value times this is its hourly equivalent, as the lines give it.
 constexpr std::int64_t kHourlyFactor = 4;
 constexpr std::int64_t kLargestValue = std::numeric_limits<std::int32_t>::max();
@@ -120,23 +118,12 @@ bool StoreHourValues(pugi::xml_node hour, TProjectionKind kind, std::int32_t sta
   }
 }
 
-void AppendInteger(std::string& line, std::int64_t value) {
-  char digits[std::numeric_limits<std::int64_t>::digits10 + 2];  // every digit and a sign
-  line.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
-}
-
 // The day ordinal, then the day's 96 values times 4.
 std::string DayLine(int ordinal, std::span<const std::int32_t, kQuartersPerDay> day) {
-  // The ordinal, and for each value a comma and at most 10 digits.
-  constexpr std::size_t kLongestLine = 1 + kQuartersPerDay * 11;
-  std::string line;
-  line.reserve(kLongestLine);
-  AppendInteger(line, ordinal);
-  for (const std::int32_t value : day) {
-    line += ',';
-    AppendInteger(line, value * kHourlyFactor);
-  }
-  return line;
+  FieldLine line;
+  line.Integer(ordinal);
+  for (const std::int32_t value : day) line.Integer(value * kHourlyFactor);
+  return line.Text();
 }
 
 // The department's id for the remark; "!ERROR!" when it cannot be read.
@@ -162,9 +149,9 @@ void WriteProjectionSection(TProjectionKind kind, const ScheduleSectionContext& 
   }
 
   // Built by relative day, written by day ordinal (Sunday first).
-  std::array<std::string, kDaysPerWeek> lines;
+  std::array<std::string, DaysPerWeek> lines;
   const std::span<const std::int32_t> week(values);
-  for (std::size_t day = 0; day < kDaysPerWeek; ++day) {
+  for (std::size_t day = 0; day < DaysPerWeek; ++day) {
     const int ordinal = WeekdayIndexAfter(static_cast<int>(day), context.Start);
     lines[static_cast<std::size_t>(ordinal)] =
         DayLine(ordinal, week.subspan(day * kQuartersPerDay).first<kQuartersPerDay>());

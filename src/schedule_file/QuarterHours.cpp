@@ -60,7 +60,7 @@ THours QHToHours(std::int64_t quarterHours) {
   if (quarterHours < 0 || quarterHours > std::numeric_limits<std::uint16_t>::max()) {
     throw EConvertError("Range check error");
   }
-  return {quarterHours, 4};
+  return {quarterHours, QuarterHoursPerHour};
 }
 
 std::string FormatHours(THours hours, int decimals, const FormatSettings& settings) {

@@ -20,6 +20,12 @@ struct TQHSpan {
 // The result of an empty intersection.
 inline constexpr TQHSpan EmptyQHSpan{-999, -999};
 
+// The schedule week: seven schedule days of 96 quarter hours from the schedule start.
+inline constexpr int DaysPerWeek = 7;
+inline constexpr std::int32_t QuarterHoursPerDay = 96;
+inline constexpr std::int32_t QuarterHoursPerWeek = DaysPerWeek * QuarterHoursPerDay;
+inline constexpr std::int64_t QuarterHoursPerHour = 4;
+
 // The date-time as quarter hours since the zero date-time, rounded to the nearest
 // quarter hour; a time from 7.5 minutes after a quarter hour on goes to the next one
 // (1/192 of a quarter hour is added before rounding, ties to even). Only differences
@@ -34,6 +40,11 @@ std::int32_t RelativeQH(DateTime dateTime, std::int32_t startQH);
 
 constexpr TQHSpan MakeQHSpan(std::int32_t startQH, std::int32_t finishQH) {
   return {startQH, finishQH};
+}
+
+// Schedule day `day` (0..6) of the week in quarter hours from the schedule start.
+constexpr TQHSpan ScheduleDayWindow(int day) {
+  return MakeQHSpan(day * QuarterHoursPerDay, (day + 1) * QuarterHoursPerDay);
 }
 
 // FinishQH - StartQH, or 0 for a span that ends before it starts.

@@ -40,9 +40,6 @@ constexpr std::string_view kStatisticsReportComments[] = {
     "",
 };
 
-constexpr std::int32_t kQuarterHoursPerDay = 96;
-constexpr int kDaysPerWeek = 7;
-
 // The schedule start, once as a date-time (for day ordinals) and once as quarter hours
 // (every other time is counted from it).
 struct ScheduleStart {
@@ -59,8 +56,8 @@ std::optional<ScheduleStart> ReadScheduleStart(const ScheduleSectionContext& con
 // What the managers report sums for one employee; per-day values by day ordinal.
 struct EmployeeWeek {
   std::string Badge;
-  std::array<std::int64_t, kDaysPerWeek> WorkedPerDay{};
-  std::array<bool, kDaysPerWeek> ShiftDays{};
+  std::array<std::int64_t, DaysPerWeek> WorkedPerDay{};
+  std::array<bool, DaysPerWeek> ShiftDays{};
   std::int64_t WorkedTotal = 0;  // quarter hours of the shifts starting within the week
   std::int64_t PaidMinutes = 0;
   std::int64_t AvailableTotal = 0;  // quarter hours
@@ -75,16 +72,15 @@ void AddShift(pugi::xml_node shift, const ScheduleStart& start, EmployeeWeek& we
                                   RelativeQH(XMLTextToDateTime(finishText), start.StartQH));
   const std::int32_t unpaidMinutes = StrToInt(unpaidText);
   const std::int32_t relativeStart = span.StartQH;
-  if (relativeStart >= 0 && relativeStart < kDaysPerWeek * kQuarterHoursPerDay) {
-    const int startDay = WeekdayIndexAfter(relativeStart / kQuarterHoursPerDay, start.Start);
+  if (relativeStart >= 0 && relativeStart < QuarterHoursPerWeek) {
+    const int startDay = WeekdayIndexAfter(relativeStart / QuarterHoursPerDay, start.Start);
     week.ShiftDays[static_cast<std::size_t>(startDay)] = true;
     week.WorkedTotal += QHSpanLength(span);
     week.PaidMinutes += std::int64_t{QHSpanLength(span)} * 15 - unpaidMinutes;
   }
-  for (int day = 0; day < kDaysPerWeek; ++day) {
-    const TQHSpan window = MakeQHSpan(day * kQuarterHoursPerDay, (day + 1) * kQuarterHoursPerDay);
+  for (int day = 0; day < DaysPerWeek; ++day) {
     TQHSpan part;
-    if (IntersectQHSpans(window, span, part)) {
+    if (IntersectQHSpans(ScheduleDayWindow(day), span, part)) {
       week.WorkedPerDay[static_cast<std::size_t>(WeekdayIndexAfter(day, start.Start))] +=
           QHSpanLength(part);
     }
@@ -213,7 +209,7 @@ void WriteStatisticsReportSection(const ScheduleSectionContext& context) {
   WriteCommentBlock(context.Out, kStatisticsReportComments);
   const pugi::xml_node department = FindDepartmentAgain(context);
   if (!department) return;
-  std::array<std::string, kDaysPerWeek> lines;
+  std::array<std::string, DaysPerWeek> lines;
   for (const pugi::xpath_node& statistics : SelectNodes(department, DeptStatisticsPath)) {
     AddGuarded(statistics.node(), [&](pugi::xml_node s) {
       const int dayNumber = StrToInt(SelectNodeText(s.parent(), "daynum"));

@@ -29,10 +29,6 @@ constexpr std::string_view kUnitHoursSummaryComments[] = {
     "",
 };
 
-constexpr int kDaysPerWeek = 7;
-constexpr std::int32_t kQuarterHoursPerDay = 96;
-constexpr std::int64_t kQuarterHoursPerHour = 4;
-
 // The hours of one job code per day ordinal (0 = Sunday .. 6 = Saturday), kept in
 // quarter hours.
 class TStnInfo {
@@ -50,18 +46,18 @@ class TStnInfo {
   }
 
   THours VarHrs(int dayIndex) const {
-    return {FDayVariableQHTotals[Index(dayIndex)], kQuarterHoursPerHour};
+    return {FDayVariableQHTotals[Index(dayIndex)], QuarterHoursPerHour};
   }
   THours NonVarHrs(int dayIndex) const {
-    return {FDayNonVariableQHTotals[Index(dayIndex)], kQuarterHoursPerHour};
+    return {FDayNonVariableQHTotals[Index(dayIndex)], QuarterHoursPerHour};
   }
 
  private:
   static std::size_t Index(int dayIndex) { return static_cast<std::size_t>(dayIndex); }
 
   bool FIsVariable;
-  std::array<std::int64_t, kDaysPerWeek> FDayVariableQHTotals{};
-  std::array<std::int64_t, kDaysPerWeek> FDayNonVariableQHTotals{};
+  std::array<std::int64_t, DaysPerWeek> FDayVariableQHTotals{};
+  std::array<std::int64_t, DaysPerWeek> FDayNonVariableQHTotals{};
 };
 
 // Job codes in the one order ignoring case; codes that differ only in case are one.
@@ -82,13 +78,12 @@ struct ScheduleDay {
 };
 
 // Indexed by day ordinal.
-using ScheduleWeek = std::array<ScheduleDay, kDaysPerWeek>;
+using ScheduleWeek = std::array<ScheduleDay, DaysPerWeek>;
 
 ScheduleWeek DayWindows(DateTime start) {
   ScheduleWeek week;
-  for (int day = 0; day < kDaysPerWeek; ++day) {
-    week[static_cast<std::size_t>(WeekdayIndexAfter(day, start))].Window =
-        MakeQHSpan(kQuarterHoursPerDay * day, kQuarterHoursPerDay * (day + 1));
+  for (int day = 0; day < DaysPerWeek; ++day) {
+    week[static_cast<std::size_t>(WeekdayIndexAfter(day, start))].Window = ScheduleDayWindow(day);
   }
   return week;
 }
@@ -130,7 +125,7 @@ JobCodeList ReadJobCodes(pugi::xml_node department) {
 
 // Adds the span's quarter hours to the station, day by day.
 void AddSpan(TQHSpan span, const ScheduleWeek& week, TStnInfo& station) {
-  for (int ordinal = 0; ordinal < kDaysPerWeek; ++ordinal) {
+  for (int ordinal = 0; ordinal < DaysPerWeek; ++ordinal) {
     const ScheduleDay& day = week[static_cast<std::size_t>(ordinal)];
     TQHSpan part;
     if (!IntersectQHSpans(day.Window, span, part)) continue;
@@ -176,7 +171,7 @@ std::string JobCodeLine(const std::string& jobCode, const TStnInfo& station,
   constexpr int kDecimals = 2;
   FieldLine line;
   line.Quoted(jobCode);
-  for (int ordinal = 0; ordinal < kDaysPerWeek; ++ordinal) {
+  for (int ordinal = 0; ordinal < DaysPerWeek; ++ordinal) {
     line.Plain(FormatHours(station.VarHrs(ordinal), kDecimals, settings));
     line.Plain(FormatHours(station.NonVarHrs(ordinal), kDecimals, settings));
   }
