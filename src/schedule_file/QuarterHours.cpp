@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::int64_t kMsPerQuarterHour = 15 * DateTime::MsPerMinute;
+constexpr std::int64_t kMsPerQuarterHour = MinutesPerQuarterHour * DateTime::MsPerMinute;
 
 bool FitsInt32(std::int64_t value) {
   return value >= std::numeric_limits<std::int32_t>::min() &&

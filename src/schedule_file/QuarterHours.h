@@ -25,6 +25,7 @@ inline constexpr int DaysPerWeek = 7;
 inline constexpr std::int32_t QuarterHoursPerDay = 96;
 inline constexpr std::int32_t QuarterHoursPerWeek = DaysPerWeek * QuarterHoursPerDay;
 inline constexpr std::int64_t QuarterHoursPerHour = 4;
+inline constexpr std::int64_t MinutesPerQuarterHour = 15;
 
 // The date-time as quarter hours since the zero date-time, rounded to the nearest
 // quarter hour; a time from 7.5 minutes after a quarter hour on goes to the next one

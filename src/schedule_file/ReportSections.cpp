@@ -76,7 +76,7 @@ void AddShift(pugi::xml_node shift, const ScheduleStart& start, EmployeeWeek& we
     const int startDay = WeekdayIndexAfter(relativeStart / QuarterHoursPerDay, start.Start);
     week.ShiftDays[static_cast<std::size_t>(startDay)] = true;
     week.WorkedTotal += QHSpanLength(span);
-    week.PaidMinutes += std::int64_t{QHSpanLength(span)} * 15 - unpaidMinutes;
+    week.PaidMinutes += std::int64_t{QHSpanLength(span)} * MinutesPerQuarterHour - unpaidMinutes;
   }
   for (int day = 0; day < DaysPerWeek; ++day) {
     TQHSpan part;
@@ -113,6 +113,7 @@ EmployeeWeek SumEmployeeWeek(pugi::xml_node employee, const std::string& departm
   for (const pugi::xpath_node& membership : SelectNodes(employee, EmployeeDeptsPath)) {
     const bool inDepartment = SameText(SelectNodeText(membership.node(), "deptid"), departmentId);
     for (const pugi::xml_node child : membership.node().children()) {
+      if (child.type() != pugi::node_element) continue;
       const std::string_view name = child.name();
       if (name == MembershipShiftsPath) {
         if (week.Badge.empty() && inDepartment) {

@@ -123,6 +123,15 @@ TEST(ManagersReportSectionTest, CountsEachShiftByWhereItLiesInTheWeek) {
   }
 }
 
+TEST(ManagersReportSectionTest, AProcessingInstructionNamedShiftIsNoShift) {
+  const std::string employee =
+      Employee("<empindex>1</empindex><schedulename>A</schedulename>",
+               Membership("7", "<badge>B</badge><?shift 2024-03-07T10:00:00?><!-- shift -->"));
+  EXPECT_EQ(ManagersReport(employee),
+            kManagersReportBlock +
+                Lines({R"("","A","W",0.00,0.00,0.00,0,0.00,0.00,0.00,0.00,0.00,0.00,0.00)"}));
+}
+
 TEST(ManagersReportSectionTest, LeavesOutAnEmployeeWhoseHoursAreNoUnsigned16BitCount) {
   const std::string employees =
       Employee("<empindex>1</empindex><schedulename>Backwards</schedulename>",

@@ -11,7 +11,8 @@ std::string RunSection(ScheduleSectionFunction section, std::string_view schedul
                        const SectionRunSettings& settings) {
   pugi::xml_document document;
   const pugi::xml_parse_result parsed =
-      document.load_buffer(scheduleXml.data(), scheduleXml.size());
+      document.load_buffer(scheduleXml.data(), scheduleXml.size(),
+                           pugi::parse_default | pugi::parse_comments | pugi::parse_pi);
   EXPECT_TRUE(parsed) << parsed.description();
   const pugi::xml_node schedule = document.document_element();
 

@@ -21,7 +21,8 @@ struct SectionRunSettings {
   std::string DepartmentXPath = "scheduledepts/scheduledept";
 };
 
-// Parses `scheduleXml` (a <schedule> element), takes the department that
+// Parses `scheduleXml` (a <schedule> element; comments and processing instructions
+// are kept, as the program keeps them), takes the department that
 // `settings.DepartmentXPath` selects, runs `section` into a new file and
 // returns the file's bytes (Windows-1252, CR LF line ends). Fails the current test when
 // the fixture is no well-formed XML or the file cannot be written.
