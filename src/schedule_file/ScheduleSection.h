@@ -2,9 +2,9 @@
 // the writer hands them, and the one shape of a section: a comment block (title
 // included), then its lines.
 //
-// A section writes nothing before its comment block, so a section that has nothing to
-// say (its Part leaves it out) simply returns. Entry lines follow the block; an error
-// line before them is one more WriteLine.
+// A section writes nothing before its comment block, so a section that is left out
+// (say, without a readable schedule start) simply returns. Entry lines follow the
+// block; an error line before them is one more WriteLine.
 #pragma once
 
 #include <pugixml.hpp>
