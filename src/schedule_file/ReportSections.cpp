@@ -94,15 +94,6 @@ void AddAvailability(pugi::xml_node availability, EmployeeWeek& week) {
       DateTimeToQH(XMLTextToDateTime(SelectNodeText(availability, "startdt")));
 }
 
-// Runs `add` on the element; an element that cannot be read adds nothing further.
-template <typename Add>
-void AddGuarded(pugi::xml_node element, Add add) {
-  try {
-    add(element);
-  } catch (...) {
-  }
-}
-
 // The employee's shifts of every department and availability in this one, walked
 // membership by membership in document order. Each membership's children are walked
 // once: shifts and availability spans add to different sums, so their order between
@@ -119,9 +110,9 @@ EmployeeWeek SumEmployeeWeek(pugi::xml_node employee, const std::string& departm
         if (week.Badge.empty() && inDepartment) {
           week.Badge = SelectNodeText(membership.node(), "badge");
         }
-        AddGuarded(child, [&](pugi::xml_node shift) { AddShift(shift, start, week); });
+        ReadOrLeaveOut([&] { AddShift(child, start, week); });
       } else if (inDepartment && name == MembershipAvailabilityPath) {
-        AddGuarded(child, [&](pugi::xml_node span) { AddAvailability(span, week); });
+        ReadOrLeaveOut([&] { AddAvailability(child, week); });
       }
     }
   }
@@ -212,11 +203,11 @@ void WriteStatisticsReportSection(const ScheduleSectionContext& context) {
   if (!department) return;
   std::array<std::string, DaysPerWeek> lines;
   for (const pugi::xpath_node& statistics : SelectNodes(department, DeptStatisticsPath)) {
-    AddGuarded(statistics.node(), [&](pugi::xml_node s) {
-      const int dayNumber = StrToInt(SelectNodeText(s.parent(), "daynum"));
+    ReadOrLeaveOut([&] {
+      const int dayNumber = StrToInt(SelectNodeText(statistics.node().parent(), "daynum"));
       const int ordinal = WeekdayIndexAfter(dayNumber, start->Start);
       lines[static_cast<std::size_t>(ordinal)] =
-          StatisticsLine(s, ordinal, context.RegionalSettings);
+          StatisticsLine(statistics.node(), ordinal, context.RegionalSettings);
     });
   }
   for (const std::string& line : lines) {

@@ -42,11 +42,10 @@ std::vector<DepartmentMember> DepartmentMembers(pugi::xml_node schedule,
   const std::string departmentId = SelectNodeText(department, "departmentid");
   std::vector<DepartmentMember> members;
   for (const pugi::xpath_node& membership : SelectNodes(schedule, ScheduleMembershipsPath)) {
-    try {
+    // An empindex that is no integer leaves the membership out.
+    ReadOrLeaveOut([&] {
       if (auto member = MemberOf(membership.node(), departmentId)) members.push_back(*member);
-    } catch (...) {
-      // An empindex that is no integer: the membership gives no line.
-    }
+    });
   }
   return members;
 }

@@ -85,6 +85,19 @@ std::optional<DateTime> DocumentScheduleStart(pugi::xml_node schedule);
 // department's as text ignoring case ('012' is not '12'); a null node when none does.
 pugi::xml_node FindDepartmentAgain(const ScheduleSectionContext& context);
 
+// Runs `read`, which reads one element of the document into the section's sums or
+// tables: an element that cannot be read (`read` raises) is left out without a message,
+// keeping only what `read` did before it raised. Only for reading: a section's writes
+// must raise to the writer.
+template <typename Read>
+void ReadOrLeaveOut(Read read) {
+  try {
+    read();
+  } catch (...) {
+    // left out without a message
+  }
+}
+
 // The entry lines of a section: for each node in document order, the line `lineOf`
 // makes of it. A node for which `lineOf` gives no line, or raises, is left out without
 // a message; a line the file cannot take still raises.

@@ -103,11 +103,7 @@ void EnterOpeningHours(pugi::xml_node deptDay, std::int32_t startQH, ScheduleWee
 ScheduleWeek ReadScheduleWeek(pugi::xml_node department, DateTime start, std::int32_t startQH) {
   ScheduleWeek week = DayWindows(start);
   for (const pugi::xpath_node& deptDay : SelectNodes(department, DeptDaysPath)) {
-    try {
-      EnterOpeningHours(deptDay.node(), startQH, week);
-    } catch (...) {
-      // left out without a message
-    }
+    ReadOrLeaveOut([&] { EnterOpeningHours(deptDay.node(), startQH, week); });
   }
   return week;
 }
@@ -158,11 +154,7 @@ void CountSegment(pugi::xml_node segment, std::int32_t startQH, const ScheduleWe
 void CountSegments(pugi::xml_node schedule, std::int32_t startQH, const ScheduleWeek& week,
                    JobCodeList& jobCodes) {
   for (const pugi::xpath_node& segment : SelectNodes(schedule, ScheduleSegmentsPath)) {
-    try {
-      CountSegment(segment.node(), startQH, week, jobCodes);
-    } catch (...) {
-      // left out without a message
-    }
+    ReadOrLeaveOut([&] { CountSegment(segment.node(), startQH, week, jobCodes); });
   }
 }
 
