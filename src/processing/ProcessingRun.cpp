@@ -278,22 +278,21 @@ class ProcessingRun {
 std::span<const OutputWriter> StandardOutputWriters() { return kStandardOutputWriters; }
 
 RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
-                          std::vector<std::string>& logLines, TImportLogger::TLineSink onLogLine,
-                          std::span<const OutputWriter> writers) {
+                          std::vector<std::string>& logLines, const RunOptions& options) {
   RunResult result;
   logLines.clear();
   TImportLogger logger;
   host.ShowStatus("Initializing. ");
   result.StatusText = "No processing performed";
   logger.SetLogList(&logLines);
-  logger.SetLineSink(std::move(onLogLine));
+  logger.SetLineSink(options.OnLogLine);
   const auto endRun = [&] {
     logger.SetLogList(nullptr);
     logger.SetLineSink({});
     host.ShowStatus(result.StatusText);
   };
   try {
-    ProcessingRun(host, document, logger, writers, result).Run();
+    ProcessingRun(host, document, logger, options.Writers, result).Run();
   } catch (...) {
     endRun();
     throw;

@@ -5,6 +5,7 @@
 // EmployeeExportFiles.h).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <span>
 #include <string>
@@ -79,16 +80,28 @@ struct RunResult {
   std::string StatusText;
   std::vector<SiteOutcome> Sites;
   bool CleanupFailed = false;  // "Employee export processing error"
+  // Another run kept the files busy past the wait: nothing was deleted or written.
+  bool Busy = false;
+};
+
+// How a run is carried out, beyond its sites.
+struct RunOptions {
+  // Receives every log line as it is logged (also past the log list's cap).
+  TImportLogger::TLineSink OnLogLine;
+  // Receives what the operator should see at once beside the log (standard error):
+  // that the run waits for another run.
+  std::function<void(const std::string& notice)> OnNotice;
+  // How long to wait for another run that uses the same directories; 0: not at all.
+  std::chrono::seconds LockWait{600};
+  std::span<const OutputWriter> Writers = StandardOutputWriters();
 };
 
 // Runs every site of `host`. The log lines go to `logLines` (cleared first, at most
-// TImportLogger::MaxLogLines of them) and each to `onLogLine` as it is logged. An
-// exception from the host or the file system ends the run and reaches the caller,
+// TImportLogger::MaxLogLines of them) and each to `options.OnLogLine` as it is logged.
+// An exception from the host or the file system ends the run and reaches the caller,
 // after the final status was shown.
 RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
-                          std::vector<std::string>& logLines,
-                          TImportLogger::TLineSink onLogLine = {},
-                          std::span<const OutputWriter> writers = StandardOutputWriters());
+                          std::vector<std::string>& logLines, const RunOptions& options = {});
 
 // Removes the previous run's "Shifts.Txt", "Schedule.Out", "SCDHRS-C.TMP" and
 // "PROJ.DTX" from the site's destination directory, as far as its options ask for them.

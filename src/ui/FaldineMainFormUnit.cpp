@@ -292,7 +292,8 @@ void TFaldineMainForm::AutomaticRun() {
     if (countdown.exec() != QDialog::Accepted) return;
   }
   const int status = RunAllSites();
-  FAutomaticRunStatus = FConfigurationLoaded ? status : int(esConfigurationError);
+  FAutomaticRunStatus =
+      FConfigurationLoaded ? status : MoreUrgentExitStatus(status, esConfigurationError);
   close();
 }
 
@@ -483,10 +484,13 @@ int TFaldineMainForm::RunAllSites() {
   std::vector<std::string> logLines;
   int status = esSiteFailed;
   try {
-    const RunResult result =
-        ProcessAllSites(*this, XMLObjModel, logLines, [this](const std::string& line) {
-          if (StatusMemo->blockCount() < int(TImportLogger::MaxLogLines)) AddLogLine(line);
-        });
+    RunOptions options;
+    options.OnLogLine = [this](const std::string& line) {
+      if (StatusMemo->blockCount() < int(TImportLogger::MaxLogLines)) AddLogLine(line);
+    };
+    options.OnNotice = [](const std::string& notice) { std::cerr << notice << '\n'; };
+    options.LockWait = std::chrono::seconds(FCommandLine.Wait);
+    const RunResult result = ProcessAllSites(*this, XMLObjModel, logLines, options);
     status = RunExitStatus(result, FSites.Names.empty());
   } catch (const std::exception& error) {
     const std::string message =

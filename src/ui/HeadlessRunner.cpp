@@ -67,7 +67,15 @@ std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& config
   return sites;
 }
 
+int MoreUrgentExitStatus(int a, int b) {
+  for (const int status : {esInterrupted, esBusy, esNoWindow, esConfigurationError, esSiteFailed}) {
+    if (a == status || b == status) return status;
+  }
+  return esAllSucceeded;
+}
+
 int RunExitStatus(const RunResult& result, bool noSites) {
+  if (result.Busy) return esBusy;
   return !noSites && !result.CleanupFailed && AllSucceeded(result) ? esAllSucceeded : esSiteFailed;
 }
 
@@ -82,8 +90,8 @@ bool CountDown(std::uint16_t seconds, std::ostream& err) {
   return true;
 }
 
-int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::ostream& out,
-                std::ostream& err) {
+int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::uint16_t wait,
+                std::ostream& out, std::ostream& err) {
   if (!CountDown(delay, err)) {
     err << "Cancelled: nothing was processed.\n";
     return esInterrupted;
@@ -93,9 +101,11 @@ int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::ostre
   SiteListHost host(std::move(sites));
   TXmlDocument document;
   std::vector<std::string> logLines;
-  const RunResult result = ProcessAllSites(host, document, logLines, [&](const std::string& line) {
-    out << line << '\n' << std::flush;
-  });
+  RunOptions options;
+  options.OnLogLine = [&](const std::string& line) { out << line << '\n' << std::flush; };
+  options.OnNotice = [&](const std::string& notice) { err << notice << '\n' << std::flush; };
+  options.LockWait = std::chrono::seconds(wait);
+  const RunResult result = ProcessAllSites(host, document, logLines, options);
   out << result.StatusText << '\n' << std::flush;
   return RunExitStatus(result, noSites);
 }

@@ -26,8 +26,13 @@ enum ExitStatus : int {
   esConfigurationError = 2,  // the site configuration file could not be loaded, or the
                              // code page of FALDINE_CODEPAGE cannot be used
   esNoWindow = 3,            // a window is needed and cannot be opened
+  esBusy = 4,                // another run kept the same files busy: nothing processed
   esInterrupted = 130,       // Ctrl-C during the countdown: nothing processed
 };
+
+// Of two exit statuses, the one that tells more: the first of 130, 4, 3, 2, 1 that
+// either is, else 0.
+int MoreUrgentExitStatus(int a, int b);
 
 // The sites of a site configuration file, as the window takes them: site i is
 // department i, named by its DeptID, with the export settings of its Tamsel group;
@@ -35,8 +40,9 @@ enum ExitStatus : int {
 // from the configuration file.
 std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration);
 
-// The exit status of a finished run: esAllSucceeded when there were sites, the
-// clean-up did not fail and every site succeeded; esSiteFailed otherwise.
+// The exit status of a finished run: esBusy when another run kept its files busy;
+// esAllSucceeded when there were sites, the clean-up did not fail and every site
+// succeeded; esSiteFailed otherwise.
 int RunExitStatus(const RunResult& result, bool noSites);
 
 // Counts `seconds` down on `err` ("%d seconds left" every second). False when Ctrl-C
@@ -44,6 +50,7 @@ int RunExitStatus(const RunResult& result, bool noSites);
 bool CountDown(std::uint16_t seconds, std::ostream& err);
 
 // Runs the sites after a countdown of `delay` seconds, printing the log and the final
-// status on `out`; returns the exit status.
-int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::ostream& out,
-                std::ostream& err);
+// status on `out`, waiting at most `wait` seconds for another run that uses the same
+// files (saying so on `err`); returns the exit status.
+int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::uint16_t wait,
+                std::ostream& out, std::ostream& err);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t kMaxSwitchValueLength = 255;
 constexpr std::uint16_t kDefaultDelay = 10;
-constexpr std::int32_t kMaxDelay = 65535;
+constexpr std::int32_t kMaxSeconds = 65535;
 
 // True when the text is an optional sign followed by decimal digits only.
 bool IsIntegerText(std::string_view text) {
@@ -25,15 +25,15 @@ bool IsIntegerText(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The countdown a "delay" value asks for: an integer limited to 0..65535, or the default
-// when the value is empty or no integer. An integer too long to read is far out of range
-// and limited by its sign.
-std::uint16_t DelayFromValue(std::string_view value) {
+// The seconds a "delay" or "wait" value asks for: an integer limited to 0..65535, or
+// `byDefault` when the value is empty or no integer. An integer too long to read is far
+// out of range and limited by its sign.
+std::uint16_t SecondsFromValue(std::string_view value, std::uint16_t byDefault) {
   if (const auto seconds = ParseInteger(value)) {
-    return static_cast<std::uint16_t>(std::clamp(*seconds, 0, kMaxDelay));
+    return static_cast<std::uint16_t>(std::clamp(*seconds, 0, kMaxSeconds));
   }
-  if (IsIntegerText(value)) return value.front() == '-' ? 0 : kMaxDelay;
-  return kDefaultDelay;
+  if (IsIntegerText(value)) return value.front() == '-' ? 0 : kMaxSeconds;
+  return byDefault;
 }
 
 // CMake leaves a version part it was not given empty; "+ 0" reads such a part as 0. The
@@ -123,7 +123,11 @@ CommandLineSettings GetCommandLineSettings(const TParamEval& paramEval) {
   std::string delayValue;
   if (paramEval.FindSwitch("delay", delayValue)) {
     settings.AutoProcess = true;
-    settings.Delay = DelayFromValue(delayValue);
+    settings.Delay = SecondsFromValue(delayValue, kDefaultDelay);
+  }
+  std::string waitValue;
+  if (paramEval.FindSwitch("wait", waitValue)) {
+    settings.Wait = SecondsFromValue(waitValue, CommandLineSettings::DefaultWaitSeconds);
   }
   return settings;
 }

@@ -56,11 +56,16 @@ struct CommandLineSettings {
   std::string ConfigFilePath;  // from the last "@path" parameter; empty: use the settings store
   bool AutoProcess = false;    // run every site without waiting for the user, then close
   std::uint16_t Delay = 0;     // seconds of countdown before an automatic run; 0: none
+  // Seconds a run waits for another run that uses the same files; 0: no waiting.
+  std::uint16_t Wait = DefaultWaitSeconds;
+
+  static constexpr std::uint16_t DefaultWaitSeconds = 600;
 };
 
 // The settings given by "@path" and the switches "auto", "autoexit" and "delay[=seconds]".
 // "delay" implies automatic mode; without a value it counts 10 seconds, with an integer
 // value that many (negative as 0, above 65535 as 65535), with any other value 10.
+// "wait[=seconds]" is read the same way, with 600 in place of 10.
 CommandLineSettings GetCommandLineSettings(const TParamEval& paramEval);
 
 // The version of the program.

@@ -76,16 +76,17 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
   // files are still written.
   ::signal(SIGPIPE, SIG_IGN);
   if (settings.ConfigFilePath.empty()) {
-    return RunHeadless(SitesFromSettingsStore(programName), settings.Delay, std::cout, std::cerr);
+    return RunHeadless(SitesFromSettingsStore(programName), settings.Delay, settings.Wait,
+                       std::cout, std::cerr);
   }
   TQORConfigManager configuration;
   const bool loaded = LoadConfiguration(configuration, settings.ConfigFilePath);
   if (!loaded) {
     std::cerr << "Unable to load configuration from path \"" << settings.ConfigFilePath << "\"\n";
   }
-  const int status =
-      RunHeadless(SitesFromConfiguration(configuration), settings.Delay, std::cout, std::cerr);
-  return loaded || status == esInterrupted ? status : esConfigurationError;
+  const int status = RunHeadless(SitesFromConfiguration(configuration), settings.Delay,
+                                settings.Wait, std::cout, std::cerr);
+  return loaded ? status : MoreUrgentExitStatus(status, esConfigurationError);
 }
 
 // The window program: beside this program (a build tree), or where it is installed

@@ -118,7 +118,9 @@ class ProcessingRunTest : public ::testing::Test {
 
   RunResult Run(std::vector<SiteSettings> sites, const std::vector<OutputWriter>& writers) {
     FHost = std::make_unique<RecordingHost>(std::move(sites));
-    return ProcessAllSites(*FHost, FDocument, FLog, {}, writers);
+    RunOptions options;
+    options.Writers = writers;
+    return ProcessAllSites(*FHost, FDocument, FLog, options);
   }
 
   TempDir FDir;
@@ -454,7 +456,9 @@ TEST_F(ProcessingRunTest, FailedCleanUpIsReportedAndSkipsTheRemainingFiles) {
 TEST_F(ProcessingRunTest, EveryLogLineReachesTheLineSink) {
   RecordingHost host(std::vector<SiteSettings>{Site("1", "", "")});
   std::vector<std::string> seen;
-  ProcessAllSites(host, FDocument, FLog, [&](const std::string& line) { seen.push_back(line); });
+  RunOptions options;
+  options.OnLogLine = [&](const std::string& line) { seen.push_back(line); };
+  ProcessAllSites(host, FDocument, FLog, options);
   EXPECT_EQ(seen, FLog);
 }
 

@@ -125,6 +125,26 @@ TEST(CommandLineSettings, FollowTheParametersAndSwitches) {
   }
 }
 
+TEST(CommandLineSettings, WaitIsReadLikeTheDelayWithTenMinutesByDefault) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::uint16_t wait;
+    bool autoProcess;
+  };
+  const Case cases[] = {
+      {{}, 600, false},           {{"/wait"}, 600, false},         {{"/WAIT="}, 600, false},
+      {{"/wait=x"}, 600, false},  {{"/wait=0"}, 0, false},         {{"/wait=1"}, 1, false},
+      {{"/wait=-3"}, 0, false},   {{"/wait=65536"}, 65535, false}, {{"/wait=5", "/wait=9"}, 9, false},
+      {{"/auto", "/wait=2"}, 2, true},
+  };
+  for (const Case& c : cases) {
+    const CommandLineSettings settings = GetCommandLineSettings(Parsed(c.arguments));
+    const std::string label = ::testing::PrintToString(c.arguments);
+    EXPECT_EQ(settings.Wait, c.wait) << label;
+    EXPECT_EQ(settings.AutoProcess, c.autoProcess) << label;
+  }
+}
+
 TEST(Version, TextHasThreeOrFourPartsOfTheCompiledVersion) {
   FileVersionRec version;
   ASSERT_TRUE(ReadFileVersion(version));

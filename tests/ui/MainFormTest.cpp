@@ -369,7 +369,7 @@ void MainFormTest::runWritesTheSameFilesAsTheHeadlessRun() {
     for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
   }
   std::ostringstream out, err;
-  QCOMPARE(RunHeadless(sites, 0, out, err), int(esAllSucceeded));
+  QCOMPARE(RunHeadless(sites, 0, 0, out, err), int(esAllSucceeded));
 
   QVERIFY(PrepareExampleSite(windowSite.path()));
   {
