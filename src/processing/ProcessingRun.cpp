@@ -340,7 +340,7 @@ bool NormalizeDocument(TXmlDocument& document) {
     for (const pugi::xpath_node& child : SelectNodes(root, "node()")) {
       exportRoot.append_move(child.node());
     }
-    dom.remove_child(root);
+    RemoveSubtree(root);
     root = exportRoot;
     changed = true;
   }
@@ -349,7 +349,7 @@ bool NormalizeDocument(TXmlDocument& document) {
     for (const pugi::xpath_node& entry : SelectNodes(employees.node(), "*")) {
       exportElement.append_move(entry.node());
     }
-    root.remove_child(employees.node());
+    RemoveSubtree(employees.node());
     changed = true;
   }
   return changed;
@@ -358,6 +358,8 @@ bool NormalizeDocument(TXmlDocument& document) {
 bool RemoveEmployeeExportElements(TXmlDocument& document, std::string_view xpath) {
   pugi::xml_node root = document.DocumentElement();
   const pugi::xpath_node_set selected = SelectNodes(root, xpath);
-  for (const pugi::xpath_node& node : selected) root.remove_child(node.node());
+  for (const pugi::xpath_node& node : selected) {
+    if (node.node().parent() == root) RemoveSubtree(node.node());
+  }
   return !selected.empty();
 }

@@ -143,6 +143,18 @@ class StringWriter : public pugi::xml_writer {
 
 }  // namespace
 
+void RemoveSubtree(pugi::xml_node node) {
+  pugi::xml_node current = node;
+  while (true) {
+    while (current.last_child()) current = current.last_child();
+    if (current == node) break;
+    pugi::xml_node parent = current.parent();
+    parent.remove_child(current);
+    current = parent;
+  }
+  if (pugi::xml_node parent = node.parent()) parent.remove_child(node);
+}
+
 TXmlDocument::StoredEncoding TXmlDocument::DetectEncoding(std::string_view bytes,
                                                           UndeclaredEncoding undeclared) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) return {"UTF-8", "\xEF\xBB\xBF"};

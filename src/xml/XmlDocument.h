@@ -22,6 +22,11 @@
 #include <string>
 #include <string_view>
 
+// Removes `node` with everything below it from its parent. The deepest nodes go first,
+// one leaf at a time, so that no nesting depth can exhaust the stack (the DOM frees a
+// removed subtree recursively, and the document decides how deep it is).
+void RemoveSubtree(pugi::xml_node node);
+
 // How a file without byte order mark and without declared encoding is read.
 enum class UndeclaredEncoding {
   Utf8,               // as XML says: UTF-8, and bytes invalid in it fail the load

@@ -490,3 +490,27 @@ TEST_F(ProcessingRunTest, OnlyTheCurrentWeeksScheduleFileCountsForTheSite) {
 }
 
 }  // namespace
+
+// A data file whose employee export nests a million elements: the run loads it,
+// normalizes and saves it, runs every writer over it and removes the export, without
+// any step recursing as deep as the document.
+TEST_F(ProcessingRunTest, NothingRecursesOnTheDepthOfTheDocument) {
+  constexpr int kDepth = 1'000'000;
+  std::string nested;
+  nested.reserve(kDepth * 7);
+  for (int i = 0; i < kDepth; ++i) nested += "<e>";
+  nested += "deep";
+  for (int i = 0; i < kDepth; ++i) nested += "</e>";
+  const std::string data = FDir.File("deep.xml");
+  WriteBytes(data, "<qorxmlimport><employees><employeeentry><empid>1</empid>" + nested +
+                       "</employeeentry></employees></qorxmlimport>");
+  SiteSettings site = Site("12", "deep.xml", "out");
+  site.ScheduleOutCheck = site.ShiftsCheck = site.ScdHrsCheck = site.EmpJQZUBCheck =
+      site.ProjCheck = true;
+  RunOptions options;
+  FHost = std::make_unique<RecordingHost>(std::vector<SiteSettings>{site});
+  const RunResult result = ProcessAllSites(*FHost, FDocument, FLog, options);
+  EXPECT_EQ(CleanedFiles(FLog), std::vector<std::string>{data});
+  EXPECT_EQ(FLog.back(), "Completed export processing");
+  EXPECT_EQ(ReadBytes(data), "<qorxmlexport version=\"1.2\"/>\n");
+}
