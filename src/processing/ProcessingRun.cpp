@@ -138,6 +138,23 @@ class ProcessingCompleteHeading {
   TImportLogger& FLogger;
 };
 
+// Whether the attribute declares a namespace: "xmlns" or "xmlns:<prefix>".
+bool IsNamespaceDeclaration(std::string_view name) {
+  return name == "xmlns" || name.starts_with("xmlns:");
+}
+
+// The root that takes an import document's place: "qorxmlexport", version "1.2", with
+// the old root's namespace declarations (the names inside may use them) and none of its
+// other attributes.
+pugi::xml_node InsertExportRoot(pugi::xml_document& dom, pugi::xml_node importRoot) {
+  pugi::xml_node exportRoot = dom.insert_child_before("qorxmlexport", importRoot);
+  exportRoot.append_attribute("version") = "1.2";
+  for (const pugi::xml_attribute attribute : importRoot.attributes()) {
+    if (IsNamespaceDeclaration(attribute.name())) exportRoot.append_copy(attribute);
+  }
+  return exportRoot;
+}
+
 bool IsSuccess(const std::string& siteResult) {
   return siteResult == "OK" || siteResult == "No output option specified";
 }
@@ -335,8 +352,7 @@ bool NormalizeDocument(TXmlDocument& document) {
   bool changed = false;
   pugi::xml_node root = document.DocumentElement();
   if (SameText(root.name(), "qorxmlimport")) {
-    pugi::xml_node exportRoot = dom.insert_child_before("qorxmlexport", root);
-    exportRoot.append_attribute("version") = "1.2";
+    pugi::xml_node exportRoot = InsertExportRoot(dom, root);
     for (const pugi::xpath_node& child : SelectNodes(root, "node()")) {
       exportRoot.append_move(child.node());
     }

@@ -220,6 +220,19 @@ TEST_F(ProcessingRunTest, ImportDocumentIsNormalizedAndSavedEvenWithoutOptions) 
   EXPECT_EQ(FLog[FLog.size() - 4], "Processing complete");
 }
 
+// The new root declares the namespaces the old one declared, so that prefixed names
+// inside stay bound; the root's other attributes are dropped.
+TEST_F(ProcessingRunTest, NormalizingKeepsTheRootsNamespaceDeclarations) {
+  WriteBytes(FDir.File("in.xml"),
+             "<qorxmlimport xmlns:q=\"urn:q\" version=\"1.0\" xmlns=\"urn:default\" "
+             "q:site=\"x\"><q:schedule/><employees><employeeentry/></employees>"
+             "</qorxmlimport>");
+  Run({Site("12", "in.xml", "out")}, TestWriters());
+  EXPECT_EQ(ReadBytes(FDir.File("in.xml")),
+            "<qorxmlexport version=\"1.2\" xmlns:q=\"urn:q\" xmlns=\"urn:default\">"
+            "<q:schedule/><employeeexport><employeeentry/></employeeexport></qorxmlexport>\n");
+}
+
 TEST_F(ProcessingRunTest, DataFileIsNeverLeftTruncated) {
   const std::string text = DataFile("12", "qorxmlimport");
   WriteBytes(FDir.File("in.xml"), text);
