@@ -102,6 +102,23 @@ void RemoveStaleTemporaryFiles(const std::string& directory, const std::string& 
   ::closedir(entries);
 }
 
+FileIdentity IdentityFromStatus(const struct stat& status) {
+  return {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+          status.st_mtim.tv_nsec};
+}
+
+// Keeps errno as the first failed step left it while the steps that clean up run.
+class PreservedErrno {
+ public:
+  PreservedErrno() : FErrno(errno) {}
+  ~PreservedErrno() { errno = FErrno; }
+  PreservedErrno(const PreservedErrno&) = delete;
+  PreservedErrno& operator=(const PreservedErrno&) = delete;
+
+ private:
+  int FErrno;
+};
+
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -109,9 +126,10 @@ mode_t CurrentUmask() {
 }
 
 // Writes, flushes and closes the temporary file, giving it the permission bits and
-// owner of the file it will replace (or the default bits for a new file).
+// owner of the file it will replace (or the default bits for a new file); `written`
+// receives its identity, which the rename keeps.
 bool FillTemporaryFile(FileDescriptor& temporary, std::string_view bytes,
-                       const struct stat* replaced) {
+                       const struct stat* replaced, FileIdentity& written) {
   const int fd = temporary.Get();
   if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) return false;
   if (replaced != nullptr) {
@@ -120,6 +138,9 @@ bool FillTemporaryFile(FileDescriptor& temporary, std::string_view bytes,
   } else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
     return false;
   }
+  struct stat status;
+  if (::fstat(fd, &status) != 0) return false;
+  written = IdentityFromStatus(status);
   return temporary.Close();
 }
 
@@ -141,6 +162,13 @@ std::optional<std::string> ReadWhole(int fd, std::size_t expectedSize) {
   }
   content.resize(filled);
   return content;
+}
+
+// Whether the file at `target` still has the identity `expected` (any file, without one).
+bool StillHasIdentity(const std::string& target, const FileIdentity* expected) {
+  if (expected == nullptr) return true;
+  const std::optional<FileIdentity> current = IdentityOf(target);
+  return current && *current == *expected;
 }
 
 void SyncDirectory(const std::string& directory) {
@@ -178,6 +206,12 @@ ReadOnlyFile::~ReadOnlyFile() {
   if (FFd >= 0) ::close(FFd);
 }
 
+std::optional<FileIdentity> ReadOnlyFile::Identity() const {
+  struct stat status;
+  if (!IsOpen() || ::fstat(FFd, &status) != 0) return std::nullopt;
+  return IdentityFromStatus(status);
+}
+
 std::optional<std::string> ReadOnlyFile::ReadAll() const {
   struct stat status;
   if (!IsOpen() || ::fstat(FFd, &status) != 0) return std::nullopt;
@@ -200,27 +234,55 @@ std::optional<std::size_t> ReadOnlyFile::ReadAt(std::uint64_t offset, char* buff
   return std::nullopt;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+ReplaceOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                     const FileIdentity* expected, FileIdentity* written) {
   const std::string target = FollowSymbolicLinks(path);
   struct stat replaced;
   const bool exists = ::stat(target.c_str(), &replaced) == 0;
-  if (exists && (!S_ISREG(replaced.st_mode) || (replaced.st_mode & 0222) == 0)) return false;
+  if (exists && !S_ISREG(replaced.st_mode)) {
+    errno = S_ISDIR(replaced.st_mode) ? EISDIR : EINVAL;
+    return ReplaceOutcome::Failed;
+  }
+  if (exists && (replaced.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return ReplaceOutcome::Failed;
+  }
+  if (!StillHasIdentity(target, expected)) return ReplaceOutcome::FileChanged;
 
   const std::string directory = DirectoryOf(target);
   RemoveStaleTemporaryFiles(directory, target);
   std::string temporaryPath =
       directory + "/" + TemporaryPrefix(target) + std::string(kTemporaryRandomLength, 'X');
   FileDescriptor temporary(::mkostemp(temporaryPath.data(), O_CLOEXEC));
-  if (temporary.Get() < 0) return false;
+  if (temporary.Get() < 0) return ReplaceOutcome::Failed;
 
-  if (!FillTemporaryFile(temporary, bytes, exists ? &replaced : nullptr) ||
-      ::rename(temporaryPath.c_str(), target.c_str()) != 0) {
-    temporary.Close();
-    ::unlink(temporaryPath.c_str());
-    return false;
+  FileIdentity newIdentity;
+  ReplaceOutcome outcome = ReplaceOutcome::Failed;
+  if (FillTemporaryFile(temporary, bytes, exists ? &replaced : nullptr, newIdentity)) {
+    // The last look before the rename: the window left to another program is as short
+    // as it can be without a lock that program would take.
+    if (!StillHasIdentity(target, expected)) {
+      outcome = ReplaceOutcome::FileChanged;
+    } else if (::rename(temporaryPath.c_str(), target.c_str()) == 0) {
+      SyncDirectory(directory);
+      if (written != nullptr) *written = newIdentity;
+      return ReplaceOutcome::Replaced;
+    }
   }
-  SyncDirectory(directory);
-  return true;
+  const PreservedErrno preserved;
+  temporary.Close();
+  ::unlink(temporaryPath.c_str());
+  return outcome;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  return ReplaceFileAtomically(path, bytes) == ReplaceOutcome::Replaced;
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return IdentityFromStatus(status);
 }
 
 std::optional<std::uintmax_t> RegularFileSize(const std::string& path) {

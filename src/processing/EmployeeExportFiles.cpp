@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "text/TextUtils.h"
 
-std::string DataFileIdentity(std::string_view path) {
+std::string DataFileKey(std::string_view path) {
   std::error_code error;
   const std::filesystem::path canonical = std::filesystem::canonical(path, error);
   return error ? std::string(path) : canonical.string();
 }
 
-void EmployeeExportFiles::Count(const std::string& identity, std::string_view path,
+void EmployeeExportFiles::Count(const std::string& key, std::string_view path,
                                 EmployeeWriterOutcome outcome) {
-  DataFile& file = FFiles[identity];
+  DataFile& file = FFiles[key];
   switch (outcome) {
     case EmployeeWriterOutcome::NotFinished:
       file.HeldBack = true;
@@ -28,18 +29,38 @@ void EmployeeExportFiles::Count(const std::string& identity, std::string_view pa
   }
 }
 
-std::vector<std::string> EmployeeExportFiles::CleanUpList() const {
-  // (path, identity): the identity orders paths that are equal as texts.
-  std::vector<std::pair<std::string_view, std::string_view>> files;
-  for (const auto& [identity, file] : FFiles) {
-    if (!file.Path.empty() && !file.HeldBack) files.emplace_back(file.Path, identity);
+void EmployeeExportFiles::Loaded(const std::string& key, const FileIdentity& version) {
+  DataFile& file = FFiles[key];
+  if (file.Version && *file.Version != version) file.Changed = true;
+  file.Version = version;
+}
+
+void EmployeeExportFiles::Saved(const std::string& key, const FileIdentity& version) {
+  FFiles[key].Version = version;
+}
+
+bool EmployeeExportFiles::Unchanged(const std::string& key,
+                                    const std::optional<FileIdentity>& current) const {
+  const auto found = FFiles.find(key);
+  return found != FFiles.end() && !found->second.Changed && found->second.Version && current &&
+         *found->second.Version == *current;
+}
+
+std::optional<FileIdentity> EmployeeExportFiles::KnownVersion(const std::string& key) const {
+  const auto found = FFiles.find(key);
+  return found == FFiles.end() ? std::nullopt : found->second.Version;
+}
+
+std::vector<EmployeeExportFiles::QueuedFile> EmployeeExportFiles::CleanUpList() const {
+  std::vector<QueuedFile> files;
+  for (const auto& [key, file] : FFiles) {
+    if (!file.Path.empty() && !file.HeldBack) files.push_back({file.Path, key});
   }
-  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-    const int ignoringCase = CompareTextIgnoringCase(a.first, b.first);
+  // The key orders paths that are equal as texts.
+  std::sort(files.begin(), files.end(), [](const QueuedFile& a, const QueuedFile& b) {
+    const int ignoringCase = CompareTextIgnoringCase(a.Path, b.Path);
     if (ignoringCase != 0) return ignoringCase < 0;
-    return a < b;
+    return std::tie(a.Path, a.Key) < std::tie(b.Path, b.Key);
   });
-  std::vector<std::string> paths;
-  for (const auto& file : files) paths.emplace_back(file.first);
-  return paths;
+  return files;
 }

@@ -64,9 +64,11 @@ bool RunWriter(const OutputWriter& writer, WriterContext& context) {
   return writer.Write(context);
 }
 
-// Loads the data file and brings it into the export form; false when the site's
-// document is not ready. A save that fails is treated as the exception it would be.
-bool LoadSiteDocument(const SiteSettings& settings, TImportLogger& logger, TXmlDocument& document) {
+// Loads the data file and brings it into the export form, noting in `result` the
+// versions of the file it read and saved; false when the site's document is not ready.
+// A save that fails is treated as the exception it would be.
+bool LoadSiteDocument(const SiteSettings& settings, TImportLogger& logger, TXmlDocument& document,
+                      SiteProcessResult& result) {
   const std::string path(Trim(settings.XMLExportPath));
   const std::string quotedPath = "\"" + settings.XMLExportPath + "\"";
   const auto fail = [&](const char* message) {
@@ -75,13 +77,16 @@ bool LoadSiteDocument(const SiteSettings& settings, TImportLogger& logger, TXmlD
   };
   try {
     if (!document.Load(path)) return fail("Error encountered during XML load of ");
-    if (NormalizeDocument(document) && !document.Save(path)) {
-      return fail("Exception encountered during XML load of ");
+    result.VersionRead = document.SourceIdentity();
+    if (NormalizeDocument(document)) {
+      if (!document.Save(path)) return fail("Exception encountered during XML load of ");
+      result.VersionSaved = document.SourceIdentity();
     }
   } catch (...) {
     return fail("Exception encountered during XML load of ");
   }
   logger.Add("XML load of " + quotedPath + " successful", llEntry);
+  result.DocumentReady = true;
   return true;
 }
 
@@ -219,15 +224,16 @@ class ProcessingRun {
     FResult.StatusText += outcome.SiteName + ": ";
     const std::string dataFile(Trim(settings.XMLExportPath));
     const bool dataFileFound = !dataFile.empty() && FileExists(dataFile);
-    // Every site that is to write the employee interface file from an existing data
-    // file has a say in whether that file's employee export leaves it.
-    const bool countsForEmployeeExport = settings.EmpJQZUBCheck && dataFileFound;
-    const std::string dataFileIdentity = countsForEmployeeExport ? DataFileIdentity(dataFile) : "";
+    const std::string dataFileKey = dataFileFound ? DataFileKey(dataFile) : "";
     outcome.Result = (dataFileFound ? "" : "No XML file. ") + CheckDestination(settings);
     FResult.StatusText += outcome.Result;
     EmployeeWriterOutcome employees = EmployeeWriterOutcome::NotFinished;
-    if (outcome.Result.empty()) employees = ProcessValidSite(settings, outcome);
-    if (countsForEmployeeExport) FEmployeeExportFiles.Count(dataFileIdentity, dataFile, employees);
+    if (outcome.Result.empty()) employees = ProcessValidSite(settings, dataFileKey, outcome);
+    // Every site that is to write the employee interface file from an existing data
+    // file has a say in whether that file's employee export leaves it.
+    if (settings.EmpJQZUBCheck && dataFileFound) {
+      FEmployeeExportFiles.Count(dataFileKey, dataFile, employees);
+    }
     FResult.Sites.push_back(outcome);
     FHost.ShowStatus(FResult.StatusText);
     FLogger.Add(FResult.StatusText, llEntry);
@@ -235,7 +241,8 @@ class ProcessingRun {
 
   // Processes a site that passed its preconditions, completing `outcome` and the
   // status line; tells how the site's employee interface writer ended.
-  EmployeeWriterOutcome ProcessValidSite(SiteSettings& settings, SiteOutcome& outcome) {
+  EmployeeWriterOutcome ProcessValidSite(SiteSettings& settings, const std::string& dataFileKey,
+                                         SiteOutcome& outcome) {
     SiteProcessResult processed;
     bool raised = false;
     try {
@@ -249,8 +256,17 @@ class ProcessingRun {
       FResult.StatusText += "Error. ";
     }
     FHost.WriteDestinationDirectory(settings.DestinationDirectory);
+    NoteDataFileVersions(dataFileKey, processed);
     if (!processed.EmployeeExportWritten) return EmployeeWriterOutcome::NotFinished;
     return raised ? EmployeeWriterOutcome::FinishedThenRaised : EmployeeWriterOutcome::Finished;
+  }
+
+  // Records the versions of the data file the site read and saved, and whether the
+  // document now holds that file as it is on disk.
+  void NoteDataFileVersions(const std::string& dataFileKey, const SiteProcessResult& processed) {
+    if (processed.VersionRead) FEmployeeExportFiles.Loaded(dataFileKey, *processed.VersionRead);
+    if (processed.VersionSaved) FEmployeeExportFiles.Saved(dataFileKey, *processed.VersionSaved);
+    FDocumentFileKey = processed.DocumentReady ? dataFileKey : "";
   }
 
   // Removes the employee export from the data files queued for it. A file that cannot
@@ -264,20 +280,51 @@ class ProcessingRun {
     }
   }
 
-  // False as soon as a file cannot be saved or anything raises. A file that does not
-  // load is left alone.
+  // False as soon as a file cannot be saved or anything raises.
   bool CleanQueuedFiles() {
     try {
-      for (const std::string& path : FEmployeeExportFiles.CleanUpList()) {
-        FLogger.Add("Removing employee export elements from " + path, llEntry);
-        if (FDocument.Load(path) && RemoveEmployeeExportElements(FDocument, EmployeeExportXPath) &&
-            !FDocument.Save(path)) {
-          return false;
-        }
+      for (const EmployeeExportFiles::QueuedFile& file : FEmployeeExportFiles.CleanUpList()) {
+        FLogger.Add("Removing employee export elements from " + file.Path, llEntry);
+        if (!CleanFile(file)) return false;
       }
     } catch (...) {
       return false;
     }
+    return true;
+  }
+
+  // Removes the employee export from one file: from the document when it still holds
+  // that file, else from the file loaded again. A file that does not load is left
+  // alone, and so is one that changed during the run. False when the save failed.
+  bool CleanFile(const EmployeeExportFiles::QueuedFile& file) {
+    std::optional<FileIdentity> current;
+    if (FDocumentFileKey == file.Key) {
+      current = IdentityOf(file.Path);
+    } else {
+      FDocumentFileKey.clear();
+      if (!FDocument.Load(file.Path)) return true;
+      current = FDocument.SourceIdentity();
+      FEmployeeExportFiles.Loaded(file.Key, *current);
+    }
+    if (!FEmployeeExportFiles.Unchanged(file.Key, current)) return KeepEmployeeExport(file);
+    FDocumentFileKey.clear();  // from here on the document differs from the file
+    if (!RemoveEmployeeExportElements(FDocument, EmployeeExportXPath)) return true;
+    switch (FDocument.SaveIfUnchanged(file.Path, *current)) {
+      case ReplaceOutcome::Replaced:
+        return true;
+      case ReplaceOutcome::FileChanged:
+        return KeepEmployeeExport(file);
+      case ReplaceOutcome::Failed:
+        break;
+    }
+    return false;
+  }
+
+  // A file that another program changed during the run holds employees the run did
+  // not write: the next run writes them, then removes them.
+  bool KeepEmployeeExport(const EmployeeExportFiles::QueuedFile& file) {
+    FLogger.Add("Employee export kept in " + file.Path + ": the file changed during the run",
+                llEntry);
     return true;
   }
 
@@ -288,6 +335,9 @@ class ProcessingRun {
   RunResult& FResult;
   std::string FExportPath;
   EmployeeExportFiles FEmployeeExportFiles;
+  // The key of the data file the document holds as it is on disk; empty when it holds
+  // none (nothing loaded, a failed load, or a change not saved).
+  std::string FDocumentFileKey;
 };
 
 }  // namespace
@@ -338,7 +388,7 @@ void ProcessSite(SiteSettings& settings, TImportLogger& logger, const std::strin
                  TXmlDocument& document, SiteProcessResult& result,
                  std::span<const OutputWriter> writers) {
   result = SiteProcessResult();
-  if (!LoadSiteDocument(settings, logger, document)) return;
+  if (!LoadSiteDocument(settings, logger, document, result)) return;
   const ProcessingCompleteHeading heading(logger);
   if (!PrepareDestination(settings, logger, result.SiteResult)) {
     logger.Add("No processing performed", llEntry);

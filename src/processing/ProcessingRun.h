@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -111,6 +112,13 @@ struct SiteProcessResult {
   std::string SiteResult = "Unable to load XML data";
   // The employee interface writer finished: it opened its file and wrote all its lines.
   bool EmployeeExportWritten = false;
+  // The version of the data file the site read, and the one it saved when normalizing
+  // changed the document.
+  std::optional<FileIdentity> VersionRead;
+  std::optional<FileIdentity> VersionSaved;
+  // The document holds the data file as it is on disk (it loaded, and a normalized
+  // document was saved). No writer changes the document.
+  bool DocumentReady = false;
 };
 
 // Processes one site; `settings.DestinationDirectory` receives its normalized form.

@@ -174,8 +174,13 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   FText.clear();
   FEncoding = {};
   const ReadOnlyFile file(path);
+  // Taken before reading: a file changed while it is read then no longer matches.
+  FSourceIdentity = file.Identity();
   std::optional<std::string> bytes = file.ReadAll();
-  if (!bytes) return false;
+  if (!bytes) {
+    FSourceIdentity.reset();
+    return false;
+  }
 
   StoredEncoding encoding = DetectEncoding(*bytes, undeclared);
   // Without a byte order mark the declaration decided the encoding: the conformance
@@ -190,6 +195,7 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   if (!parsed) {
     FDom.reset();
     FText.clear();
+    FSourceIdentity.reset();
     return false;
   }
   FEncoding = std::move(encoding);
@@ -270,15 +276,24 @@ bool TXmlDocument::Encode(std::string& bytes) {
 }
 
 bool TXmlDocument::Save(const std::string& path) {
-  if (!DocumentElement()) return false;
+  return Write(path, nullptr) == ReplaceOutcome::Replaced;
+}
+
+ReplaceOutcome TXmlDocument::SaveIfUnchanged(const std::string& path,
+                                             const FileIdentity& expected) {
+  return Write(path, &expected);
+}
+
+ReplaceOutcome TXmlDocument::Write(const std::string& path, const FileIdentity* expected) {
+  if (!DocumentElement()) return ReplaceOutcome::Failed;
   std::string bytes;
-  if (!Encode(bytes)) return SaveInUtf8(path);
-  return WriteFileAtomically(path, bytes);
+  if (!Encode(bytes)) return WriteInUtf8(path, expected);
+  return Replace(path, bytes, expected);
 }
 
 // Saves the document in UTF-8 with a declaration that says so; from then on the
 // document is a UTF-8 document. When the save fails, the document stays as it was.
-bool TXmlDocument::SaveInUtf8(const std::string& path) {
+ReplaceOutcome TXmlDocument::WriteInUtf8(const std::string& path, const FileIdentity* expected) {
   pugi::xml_attribute declared = FDom.first_child().type() == pugi::node_declaration
                                      ? FDom.first_child().attribute("encoding")
                                      : pugi::xml_attribute();
@@ -286,8 +301,18 @@ bool TXmlDocument::SaveInUtf8(const std::string& path) {
   const StoredEncoding oldEncoding = FEncoding;
   declared.set_value("UTF-8");
   FEncoding = {};
-  if (WriteFileAtomically(path, SerializeUtf8())) return true;
-  declared.set_value(oldDeclared.c_str());
-  FEncoding = oldEncoding;
-  return false;
+  const ReplaceOutcome outcome = Replace(path, SerializeUtf8(), expected);
+  if (outcome != ReplaceOutcome::Replaced) {
+    declared.set_value(oldDeclared.c_str());
+    FEncoding = oldEncoding;
+  }
+  return outcome;
+}
+
+ReplaceOutcome TXmlDocument::Replace(const std::string& path, std::string_view bytes,
+                                     const FileIdentity* expected) {
+  FileIdentity written;
+  const ReplaceOutcome outcome = ReplaceFileAtomically(path, bytes, expected, &written);
+  if (outcome == ReplaceOutcome::Replaced) FSourceIdentity = written;
+  return outcome;
 }

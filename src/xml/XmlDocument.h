@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/FileSystem.h"
+
 // Removes `node` with everything below it from its parent. The deepest nodes go first,
 // one leaf at a time, so that no nesting depth can exhaust the stack (the DOM frees a
 // removed subtree recursively, and the document decides how deep it is).
@@ -32,8 +34,6 @@ enum class UndeclaredEncoding {
   Utf8,               // as XML says: UTF-8, and bytes invalid in it fail the load
   Utf8OrWindows1252,  // UTF-8 when valid, Windows-1252 otherwise (files of older tools)
 };
-
-class ReadOnlyFile;
 
 class TXmlDocument {
  public:
@@ -49,6 +49,15 @@ class TXmlDocument {
   // Writes the document to `path`. False when it could not be written completely (the
   // old file is then unchanged) or the document is empty.
   bool Save(const std::string& path);
+
+  // Writes the document over the file at `path` only while that file still has the
+  // identity `expected` (see ReplaceFileAtomically): a file another program changed
+  // since is left as it is. Failed as well when the document is empty.
+  ReplaceOutcome SaveIfUnchanged(const std::string& path, const FileIdentity& expected);
+
+  // The identity of the file the content was last loaded from (taken before it was
+  // read) or saved to; nothing after a failed load.
+  const std::optional<FileIdentity>& SourceIdentity() const { return FSourceIdentity; }
 
   pugi::xml_node DocumentElement() const { return FDom.document_element(); }
   pugi::xml_document& Dom() { return FDom; }
@@ -68,9 +77,13 @@ class TXmlDocument {
   bool ParseInPlace(std::size_t start);
   std::string SerializeUtf8();
   bool Encode(std::string& bytes);
-  bool SaveInUtf8(const std::string& path);
+  ReplaceOutcome Write(const std::string& path, const FileIdentity* expected);
+  ReplaceOutcome WriteInUtf8(const std::string& path, const FileIdentity* expected);
+  ReplaceOutcome Replace(const std::string& path, std::string_view bytes,
+                         const FileIdentity* expected);
 
   pugi::xml_document FDom;
   std::string FText;  // the parsed UTF-8 text; the document points into it
   StoredEncoding FEncoding;
+  std::optional<FileIdentity> FSourceIdentity;
 };

@@ -106,6 +106,49 @@ TEST(FileSystem, FailedAtomicWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_FALSE(WriteFileAtomically(dir.Path().string(), "x"));  // a directory
 }
 
+// A replacement that expects a version of the file leaves any other version alone: one
+// found at the start, and one another program put in place while the new content was
+// being written (the check just before the rename).
+TEST(FileSystem, ReplacementExpectingAVersionLeavesAnyOtherVersionAlone) {
+  TempDir dir;
+  static std::string gPath;
+  gPath = dir.File("data.xml");
+  WriteBytes(gPath, "read by the run");
+  const FileIdentity read = IdentityOf(gPath).value();
+
+  FileIdentity written;
+  ASSERT_EQ(ReplaceFileAtomically(gPath, "cleaned", &read, &written), ReplaceOutcome::Replaced);
+  EXPECT_EQ(ReadBytes(gPath), "cleaned");
+  EXPECT_EQ(IdentityOf(gPath), written);
+
+  EXPECT_EQ(ReplaceFileAtomically(gPath, "cleaned again", &read), ReplaceOutcome::FileChanged);
+  EXPECT_EQ(ReadBytes(gPath), "cleaned");
+
+  const WriteFunction previous = SetWriteFunction([](int fd, const void* buffer, size_t count) {
+    WriteBytes(gPath + ".new", "dropped meanwhile");
+    std::filesystem::rename(gPath + ".new", gPath);
+    return ::write(fd, buffer, count);
+  });
+  EXPECT_EQ(ReplaceFileAtomically(gPath, "cleaned again", &written), ReplaceOutcome::FileChanged);
+  SetWriteFunction(previous);
+  EXPECT_EQ(ReadBytes(gPath), "dropped meanwhile");
+  EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
+}
+
+// A file's identity follows its content, not its permissions.
+TEST(FileSystem, IdentityChangesWithTheContentOnly) {
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  WriteBytes(path, "content");
+  const FileIdentity before = IdentityOf(path).value();
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(IdentityOf(path), before);
+  EXPECT_EQ(ReadOnlyFile(path).Identity(), before);
+  WriteBytes(path, "content, longer");
+  EXPECT_NE(IdentityOf(path), before);
+  EXPECT_FALSE(IdentityOf(dir.Path().string()));  // a directory has none
+}
+
 // Gives the directory entry `path` (not what a symbolic link names) a modification time
 // `age` in the past.
 void MakeOlder(const std::filesystem::path& path, std::chrono::seconds age) {

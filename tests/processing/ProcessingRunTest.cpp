@@ -527,3 +527,100 @@ TEST_F(ProcessingRunTest, NothingRecursesOnTheDepthOfTheDocument) {
   EXPECT_EQ(FLog.back(), "Completed export processing");
   EXPECT_EQ(ReadBytes(data), "<qorxmlexport version=\"1.2\"/>\n");
 }
+
+// A data file whose employee export holds two employees qualified in department 12:
+// employee `firstEmployee` and employee 2. `root` and `exportElement` as the file has
+// them before or after its normalization.
+std::string DataFileWithEmployees(const std::string& firstEmployee,
+                                  const std::string& root = "qorxmlimport",
+                                  const std::string& exportElement = "employees") {
+  const auto entry = [](const std::string& empId) {
+    return "<employeeentry><empid>" + empId +
+           "</empid><department><departmentid>12</departmentid><badge>7</badge>"
+           "<qualified>true</qualified></department></employeeentry>";
+  };
+  return "<" + root + "><" + exportElement + ">" + entry(firstEmployee) + entry("2") + "</" +
+         exportElement + "></" + root + ">";
+}
+
+// A new export as the scheduling system drops it, in the export form.
+std::string NewExport() { return DataFileWithEmployees("9", "qorxmlexport", "employeeexport"); }
+
+// Replaces the file at `path` by `bytes` as a program dropping a new export does: a new
+// file renamed over the old one.
+void DropNewExport(const std::string& path, const std::string& bytes) {
+  WriteBytes(path + ".new", bytes);
+  std::filesystem::rename(path + ".new", path);
+}
+
+// A data file that another program replaced while the run was going keeps its employee
+// export: its new employees were never written. The file the run holds in memory and
+// a file the clean-up loads again are both checked, up to the last moment.
+TEST_F(ProcessingRunTest, ADataFileChangedDuringTheRunKeepsItsEmployeeExport) {
+  const std::string kept = "Employee export kept in ";
+  const std::string changed = ": the file changed during the run";
+  for (const std::string replaced : {"a.xml", "b.xml"}) {
+    WriteBytes(FDir.File("a.xml"), DataFileWithEmployees("1"));
+    WriteBytes(FDir.File("b.xml"), DataFileWithEmployees("3"));
+    SiteSettings first = Site("12", "a.xml", "out");
+    SiteSettings second = Site("12", "b.xml", "out");
+    first.EmpJQZUBCheck = second.EmpJQZUBCheck = second.ProjCheck = true;
+    // The last writer of the run: b.xml stays in memory, a.xml is loaded again.
+    static std::string gReplaced;
+    gReplaced = FDir.File(replaced);
+    const RunResult result =
+        Run({first, second}, TestWritersWith(&SiteSettings::ProjCheck, [](WriterContext&) {
+              DropNewExport(gReplaced, NewExport());
+              return true;
+            }));
+    EXPECT_FALSE(result.CleanupFailed) << replaced;
+    EXPECT_EQ(ReadBytes(FDir.File(replaced)), NewExport()) << replaced;
+    const std::string other = FDir.File(replaced == "a.xml" ? "b.xml" : "a.xml");
+    EXPECT_FALSE(HasEmployeeExport(other)) << replaced;
+    EXPECT_NE(std::find(FLog.begin(), FLog.end(), kept + FDir.File(replaced) + changed),
+              FLog.end())
+        << replaced;
+    EXPECT_EQ(FLog.back(), "Completed export processing") << replaced;
+  }
+}
+
+// Permissions changed meanwhile (a backup tool) leave the content as it was: the file is
+// cleaned. An import-form file saved by the run's own normalization is the run's own
+// version: it is cleaned too, so a second run writes no employee again.
+TEST_F(ProcessingRunTest, OnlyAChangeOfContentKeepsTheEmployeeExport) {
+  const std::string data = FDir.File("data.xml");
+  WriteBytes(data, DataFileWithEmployees("1"));
+  SiteSettings site = Site("12", "data.xml", "out");
+  site.EmpJQZUBCheck = site.ProjCheck = true;
+  const auto chmodDataFile = [](WriterContext& context) {
+    return ::chmod((context.ExportPath + "/../data.xml").c_str(), 0640) == 0;
+  };
+  for (int run = 0; run < 2; ++run) {
+    const RunResult result = Run({site}, TestWritersWith(&SiteSettings::ProjCheck, chmodDataFile));
+    EXPECT_EQ(result.StatusText, "Processing. 12: OK. Done.");
+  }
+  EXPECT_FALSE(HasEmployeeExport(data));
+  const std::string lines = ReadBytes(FDir.File("out/EMPJQZUB.DTX"));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+}
+
+// The writers only read the document: the clean-up relies on the document still holding
+// the data file as it is on disk after every writer of every site has run.
+TEST_F(ProcessingRunTest, NoWriterChangesTheDocument) {
+  TImportLogger logger;
+  const std::string directory = FDir.File("out/");
+  std::filesystem::create_directory(directory);
+  for (const char* example : {"HarbourXMLOut.xml", "HarbourXMLIn.xml"}) {
+    ASSERT_TRUE(FDocument.Load(std::string(FALDINE_EXAMPLES_DIR "/QOR/") + example));
+    NormalizeDocument(FDocument);
+    ASSERT_TRUE(FDocument.Save(FDir.File("before.xml")));
+    for (const std::string deptId : {"12", "14"}) {
+      for (const OutputWriter& writer : StandardOutputWriters()) {
+        WriterContext context{deptId, logger, directory, directory, FDocument};
+        writer.Write(context);
+      }
+    }
+    ASSERT_TRUE(FDocument.Save(FDir.File("after.xml")));
+    EXPECT_EQ(ReadBytes(FDir.File("after.xml")), ReadBytes(FDir.File("before.xml"))) << example;
+  }
+}
