@@ -1,5 +1,8 @@
 #include "processing/ProcessingRun.h"
 
+#include <filesystem>
+
+#include "files/DirectoryLocks.h"
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
 #include "interface_files/EmployeeInterfaceFile.h"
@@ -340,6 +343,48 @@ class ProcessingRun {
   std::string FDocumentFileKey;
 };
 
+// The directories a run deletes or writes files in: every site's destination directory
+// and the directory its data file is saved in (the real file's, when the path is a
+// symbolic link).
+std::vector<std::string> DirectoriesOfTheRun(TSiteHost& host) {
+  std::vector<std::string> directories;
+  for (int index = 0; index < host.SiteCount(); ++index) {
+    const SiteSettings settings = host.SettingsOf(index);
+    const std::string destination(Trim(settings.DestinationDirectory));
+    if (!destination.empty()) directories.push_back(destination);
+    const std::string dataFile(Trim(settings.XMLExportPath));
+    if (!dataFile.empty()) {
+      const std::filesystem::path directory = std::filesystem::path(DataFileKey(dataFile)).parent_path();
+      directories.push_back(directory.empty() ? "." : directory.string());
+    }
+  }
+  return directories;
+}
+
+// Locks the directories of the run, waiting for another run that holds one of them as
+// long as `options` allow: the waiting is logged once, told to the operator at once and
+// shown as the status. False, with the result set, when the other run did not finish
+// in time.
+bool LockDirectoriesOfTheRun(TSiteHost& host, TImportLogger& logger, const RunOptions& options,
+                             DirectoryLocks& locks, RunResult& result) {
+  DirectoryLocks::Listener listener;
+  listener.Waiting = [&](const std::string& directory) {
+    const std::string message = "Waiting for another run to finish with " + directory;
+    logger.Add(message, llEntry);
+    if (options.OnNotice) options.OnNotice(message);
+    host.ShowStatus(message);
+  };
+  listener.NotPrevented = [&](const std::string& directory, const std::string& cause) {
+    logger.Add("Overlapping runs are not prevented for " + directory + ": " + cause, llEntry);
+  };
+  std::string busyDirectory;
+  if (locks.Lock(DirectoriesOfTheRun(host), options.LockWait, listener, busyDirectory)) return true;
+  logger.Add("Another run kept " + busyDirectory + " busy: nothing was processed", llEntry);
+  result.StatusText = "Processing stopped: another run is using the same files.";
+  result.Busy = true;
+  return false;
+}
+
 }  // namespace
 
 std::span<const OutputWriter> StandardOutputWriters() { return kStandardOutputWriters; }
@@ -359,7 +404,10 @@ RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
     host.ShowStatus(result.StatusText);
   };
   try {
-    ProcessingRun(host, document, logger, options.Writers, result).Run();
+    DirectoryLocks locks;
+    if (LockDirectoriesOfTheRun(host, logger, options, locks, result)) {
+      ProcessingRun(host, document, logger, options.Writers, result).Run();
+    }
   } catch (...) {
     endRun();
     throw;

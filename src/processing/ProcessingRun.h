@@ -39,6 +39,9 @@ class TSiteHost {
   // Making the current site current again does nothing.
   virtual void MakeSiteCurrent(int index) = 0;
   virtual SiteSettings ReadSettings() = 0;  // of the current site
+  // The settings the run will read for the site at `index` once it is current, without
+  // making it current: what the run locks before it touches anything.
+  virtual SiteSettings SettingsOf(int index) = 0;
   virtual void WriteDestinationDirectory(const std::string& directory) = 0;
   virtual void ShowStatus(const std::string& status) = 0;
 };
@@ -99,6 +102,10 @@ struct RunOptions {
 
 // Runs every site of `host`. The log lines go to `logLines` (cleared first, at most
 // TImportLogger::MaxLogLines of them) and each to `options.OnLogLine` as it is logged.
+// Before it deletes or writes anything, the run locks the destination directories and
+// the directories of the data files of every site (see DirectoryLocks) and holds them
+// to its end; when another run keeps one of them past `options.LockWait`, it ends
+// having touched nothing, with RunResult::Busy set.
 // An exception from the host or the file system ends the run and reaches the caller,
 // after the final status was shown.
 RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,

@@ -16,6 +16,7 @@ class SiteListHost : public TSiteHost {
   int CurrentSite() const override { return FCurrent; }
   void MakeSiteCurrent(int index) override { FCurrent = index; }
   SiteSettings ReadSettings() override { return FSites.at(static_cast<std::size_t>(FCurrent)); }
+  SiteSettings SettingsOf(int index) override { return FSites.at(static_cast<std::size_t>(index)); }
   void WriteDestinationDirectory(const std::string& directory) override;
   void ShowStatus(const std::string&) override {}
 

@@ -476,7 +476,8 @@ void TFaldineMainForm::ConfigureButtonClick() {
 
 void TFaldineMainForm::ProcessButtonClick() {
   ProcessButton->setEnabled(false);
-  RunAllSites();
+  // A run that found its files busy processed nothing: it may be started again.
+  if (RunAllSites() == esBusy) ProcessButton->setEnabled(true);
 }
 
 int TFaldineMainForm::RunAllSites() {
@@ -536,6 +537,20 @@ SiteSettings TFaldineMainForm::ReadSettings() {
   settings.ScdHrsCheck = SCDHRSCheckBoxCFG->isChecked();
   settings.EmpJQZUBCheck = EMPJQZUBCheckBoxCFG->isChecked();
   settings.ProjCheck = PROJCheckBoxCFG->isChecked();
+  return settings;
+}
+
+// The current site's settings are those of the controls; another site's are those its
+// tab shows once selected.
+SiteSettings TFaldineMainForm::SettingsOf(int index) {
+  if (index == SiteTabControl->currentIndex()) return ReadSettings();
+  const std::string siteName = SiteTabControl->tabData(index).toString().toStdString();
+  if (RegistryMode()) return FStore->LoadSiteSettings(siteName);
+  if (index < FConfiguration->DeptCount()) {
+    return SiteFromDepartment(FConfiguration->GetDeptInfo(index));
+  }
+  SiteSettings settings;
+  settings.SiteName = siteName;
   return settings;
 }
 

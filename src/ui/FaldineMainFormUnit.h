@@ -62,6 +62,7 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   int CurrentSite() const override;
   void MakeSiteCurrent(int index) override;
   SiteSettings ReadSettings() override;
+  SiteSettings SettingsOf(int index) override;
   void WriteDestinationDirectory(const std::string& directory) override;
   void ShowStatus(const std::string& status) override;
 

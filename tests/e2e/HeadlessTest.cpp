@@ -2,6 +2,7 @@
 // directory afterwards is compared byte for byte with the golden files, and so are
 // standard output and the exit status.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <fstream>
 #include <map>
 
@@ -42,12 +44,15 @@ bool WaitForExit(pid_t child, int& status) {
 // Runs the program in `directory` with `arguments`. The environment is this process's
 // without a display and with XDG_CONFIG_HOME = directory/config, plus `environment`.
 // With `interruptAfterMs` the program gets Ctrl-C (SIGINT) that many milliseconds after
-// its start. `program` is the program file run.
+// its start. `program` is the program file run. Its standard output and error are kept
+// in the directory while it runs, in files named with `outputTag`, so that runs in one
+// directory at once keep theirs apart.
 ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment = {},
-                      int interruptAfterMs = -1, const char* program = FALDINE_PROGRAM) {
-  const fs::path outPath = directory / ".stdout";
-  const fs::path errPath = directory / ".stderr";
+                      int interruptAfterMs = -1, const char* program = FALDINE_PROGRAM,
+                      const std::string& outputTag = "") {
+  const fs::path outPath = directory / (".stdout" + outputTag);
+  const fs::path errPath = directory / (".stderr" + outputTag);
   const pid_t child = ::fork();
   if (child == 0) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FALDINE_CODEPAGE"}) {
@@ -147,13 +152,20 @@ class ExampleSite {
     fs::copy_file(FDir.Path() / "faldine.conf",
                   FDir.Path() / "config" / "Vantrel" / "faldine.conf");
   }
-  ProgramRun Run(const std::string& locale) const {
-    return RunProgram(FDir.Path(), {"/nogui"}, {{"LC_ALL", locale}});
+  ProgramRun Run(const std::string& locale, const std::vector<std::string>& more = {},
+                 const std::string& outputTag = "") const {
+    std::vector<std::string> arguments{"/nogui"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return RunProgram(FDir.Path(), arguments, {{"LC_ALL", locale}}, -1, FALDINE_PROGRAM,
+                      outputTag);
   }
   // An automatic run in the window, on a platform that needs no display.
-  ProgramRun RunInWindow() const {
-    return RunProgram(FDir.Path(), {"/auto"}, {{"QT_QPA_PLATFORM", "offscreen"}});
+  ProgramRun RunInWindow(const std::vector<std::string>& more = {}) const {
+    std::vector<std::string> arguments{"/auto"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return RunProgram(FDir.Path(), arguments, {{"QT_QPA_PLATFORM", "offscreen"}});
   }
+  const fs::path& Path() const { return FDir.Path(); }
   std::map<std::string, std::string> Files() const { return FilesBelow(FDir.Path()); }
 
  private:
@@ -178,6 +190,43 @@ TEST(Headless, ExampleSiteWritesItsFiles) {
   for (const char* interfaceFile : {"SCDHRS-C.TMP", "PROJ.DTX"}) {
     EXPECT_EQ(written.count(std::string("out/14/") + interfaceFile), 0u) << interfaceFile;
   }
+}
+
+// While another run holds a directory of the sites, a run waits for it as long as /wait
+// says, then ends with exit status 4 having touched nothing; the window's automatic run
+// ends the same way.
+TEST(Headless, ARunThatFindsItsFilesBusyTouchesNothing) {
+  const ExampleSite site;
+  auto before = site.Files();
+  const std::string busy = (site.Path() / "QOR").string();  // the data files' directory
+  const int otherRun = ::open(busy.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::flock(otherRun, LOCK_EX | LOCK_NB), 0);
+
+  const ProgramRun waited = site.Run("C", {"/wait=1"});
+  EXPECT_EQ(waited.ExitStatus, 4);
+  EXPECT_EQ(waited.Err, "Waiting for another run to finish with " + busy + "\n");
+  EXPECT_EQ(waited.Out, "Waiting for another run to finish with " + busy +
+                            "\nAnother run kept " + busy +
+                            " busy: nothing was processed\n"
+                            "Processing stopped: another run is using the same files.\n");
+  EXPECT_TRUE(site.Files() == before);
+  EXPECT_EQ(site.RunInWindow({"/wait=0"}).ExitStatus, 4);
+  ::close(otherRun);
+  auto after = site.Files();
+  after.erase("config/Vantrel/faldine.conf");  // the window keeps its size there
+  before.erase("config/Vantrel/faldine.conf");
+  EXPECT_TRUE(after == before);
+}
+
+// Two runs started at once over the same sites: one waits for the other, and together
+// they leave what one run leaves; no line is written twice.
+TEST(Headless, TwoRunsAtOnceWriteEveryFileOnce) {
+  const ExampleSite site;
+  auto first = std::async(std::launch::async, [&] { return site.Run("C", {}, "first"); });
+  auto second = std::async(std::launch::async, [&] { return site.Run("C", {}, "second"); });
+  EXPECT_EQ(first.get().ExitStatus, 0);
+  EXPECT_EQ(second.get().ExitStatus, 0);
+  ExpectGoldenFiles(site.Files(), TestDataFile("e2e/example-site/expected"));
 }
 
 // Under a locale with a decimal comma only the regional decimals of the schedule files

@@ -1,6 +1,9 @@
 #include "processing/ProcessingRun.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -623,4 +626,123 @@ TEST_F(ProcessingRunTest, NoWriterChangesTheDocument) {
     ASSERT_TRUE(FDocument.Save(FDir.File("after.xml")));
     EXPECT_EQ(ReadBytes(FDir.File("after.xml")), ReadBytes(FDir.File("before.xml"))) << example;
   }
+}
+
+// Another run's lock on a directory, as that run holds it.
+class OtherRunsLock {
+ public:
+  explicit OtherRunsLock(const std::string& directory)
+      : FFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (FFd < 0 || ::flock(FFd, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "cannot lock " << directory;
+  }
+  ~OtherRunsLock() { Release(); }
+  OtherRunsLock(const OtherRunsLock&) = delete;
+  OtherRunsLock& operator=(const OtherRunsLock&) = delete;
+  void Release() {
+    if (FFd >= 0) ::close(std::exchange(FFd, -1));
+  }
+
+ private:
+  int FFd;
+};
+
+class OverlappingRunsTest : public ProcessingRunTest {
+ protected:
+  // A site writing every file of the test writers, with its old files in place.
+  SiteSettings WritingSite(const std::string& directory) {
+    WriteBytes(FDir.File("data.xml"), DataFile("12", "qorxmlimport"));
+    std::filesystem::create_directories(FDir.Path() / "out");
+    WriteBytes(FDir.File("out/Shifts.Txt"), "last run's");
+    SiteSettings site = Site("12", "data.xml", directory);
+    site.ShiftsCheck = site.ScdHrsCheck = site.EmpJQZUBCheck = site.ProjCheck = true;
+    return site;
+  }
+
+  RunResult RunWaiting(const SiteSettings& site, std::chrono::seconds wait) {
+    FHost = std::make_unique<RecordingHost>(std::vector<SiteSettings>{site});
+    RunOptions options;
+    options.Writers = FWriters;
+    options.LockWait = wait;
+    options.OnNotice = [this](const std::string& notice) {
+      FNotices.push_back(notice);
+      if (FOnWaiting) FOnWaiting();
+    };
+    return ProcessAllSites(*FHost, FDocument, FLog, options);
+  }
+
+  std::vector<OutputWriter> FWriters = TestWriters();
+  std::vector<std::string> FNotices;
+  std::function<void()> FOnWaiting;
+};
+
+// A run that finds another run on one of its directories past its wait stops having
+// touched nothing: no file deleted, written or normalized.
+TEST_F(OverlappingRunsTest, AnotherRunHoldingADirectoryStopsTheRunUntouched) {
+  struct Case {
+    std::string label;
+    std::string locked;       // the directory the other run holds
+    std::string destination;  // of the site
+    std::chrono::seconds wait;
+  };
+  const Case cases[] = {
+      {"the destination, no wait", "out", "out", std::chrono::seconds(0)},
+      {"the destination, waited for", "out", "out", std::chrono::seconds(1)},
+      {"the data file's directory", "", "out", std::chrono::seconds(0)},
+      {"the nearest existing ancestor of a new destination", "out", "out/new/deeper",
+       std::chrono::seconds(0)},
+  };
+  for (const Case& c : cases) {
+    const SiteSettings site = WritingSite(c.destination);
+    const auto before = DirectoryEntries(FDir.Path());
+    const std::string data = ReadBytes(FDir.File("data.xml"));
+    const std::string locked = c.locked.empty() ? FDir.Path().string() : FDir.File(c.locked);
+    FNotices.clear();
+    OtherRunsLock otherRun(locked);
+    const RunResult result = RunWaiting(site, c.wait);
+    EXPECT_TRUE(result.Busy) << c.label;
+    EXPECT_EQ(result.StatusText, "Processing stopped: another run is using the same files.")
+        << c.label;
+    EXPECT_EQ(FHost->Statuses.back(), result.StatusText) << c.label;
+    EXPECT_EQ(FLog.back(), "Another run kept " + locked + " busy: nothing was processed")
+        << c.label;
+    const std::vector<std::string> waited{"Waiting for another run to finish with " + locked};
+    EXPECT_EQ(FNotices, c.wait.count() > 0 ? waited : std::vector<std::string>{}) << c.label;
+    EXPECT_EQ(DirectoryEntries(FDir.Path()), before) << c.label;
+    EXPECT_EQ(DirectoryEntries(FDir.Path() / "out"), std::vector<std::string>{"Shifts.Txt"})
+        << c.label;
+    EXPECT_EQ(ReadBytes(FDir.File("out/Shifts.Txt")), "last run's") << c.label;
+    EXPECT_EQ(ReadBytes(FDir.File("data.xml")), data) << c.label;
+  }
+}
+
+// A run that finds its directory held says so once, in the log, to the operator and as
+// its status, and goes on as soon as the other run lets go.
+TEST_F(OverlappingRunsTest, AWaitingRunGoesOnOnceTheOtherRunEnds) {
+  const SiteSettings site = WritingSite("out");
+  OtherRunsLock otherRun(FDir.File("out"));
+  FOnWaiting = [&] { otherRun.Release(); };
+  const RunResult result = RunWaiting(site, std::chrono::seconds(60));
+  const std::string waiting = "Waiting for another run to finish with " + FDir.File("out");
+  EXPECT_FALSE(result.Busy);
+  EXPECT_EQ(result.StatusText, "Processing. 12: OK. Done.");
+  EXPECT_EQ(FNotices, std::vector<std::string>{waiting});
+  EXPECT_EQ(FLog.front(), waiting);
+  EXPECT_EQ(FHost->Statuses[1], waiting);
+  EXPECT_NE(ReadBytes(FDir.File("out/Shifts.Txt")), "last run's");
+}
+
+// One directory under several names is one lock: the run does not wait for itself.
+TEST_F(OverlappingRunsTest, OneDirectoryUnderSeveralNamesIsLockedOnce) {
+  SiteSettings first = WritingSite("out");
+  std::filesystem::create_directory_symlink(FDir.Path() / "out", FDir.Path() / "link");
+  SiteSettings second = Site("12", "out/../data.xml", "link");
+  SiteSettings third = Site("12", "link/../data.xml", "out/.");
+  second.ShiftsCheck = third.ShiftsCheck = true;
+  FHost = std::make_unique<RecordingHost>(std::vector<SiteSettings>{first, second, third});
+  RunOptions options;
+  options.Writers = FWriters;
+  options.LockWait = std::chrono::seconds(0);
+  const RunResult result = ProcessAllSites(*FHost, FDocument, FLog, options);
+  EXPECT_FALSE(result.Busy);
+  EXPECT_EQ(result.StatusText, "Processing. 12: OK. 12: OK. 12: OK. Done.");
 }

@@ -1,0 +1,114 @@
+#include "files/DirectoryLocks.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a held lock is tried again.
+constexpr std::chrono::milliseconds kPollInterval{100};
+
+// The directory that holds `path`: "." for a bare name, "/" for a name at the root.
+std::string ParentOf(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Opens the directory `path` for locking or, when it does not exist (yet), its nearest
+// existing ancestor; `opened` receives the path opened. -1 with errno when none opens.
+int OpenNearestDirectory(std::string path, std::string& opened) {
+  if (path.empty()) path = ".";
+  while (true) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      opened = path;
+      return fd;
+    }
+    // A name that is missing, or a file where a directory should be.
+    if (errno != ENOENT && errno != ENOTDIR) return -1;
+    std::string parent = ParentOf(path);
+    if (parent == path) return -1;
+    path = std::move(parent);
+  }
+}
+
+}  // namespace
+
+DirectoryLocks::~DirectoryLocks() { ReleaseAll(); }
+
+void DirectoryLocks::ReleaseAll() {
+  for (const OpenDirectory& directory : FDirectories) ::close(directory.Fd);  // drops its lock
+  FDirectories.clear();
+}
+
+// Opens every directory once, sorted by device and inode; reports those that cannot
+// be opened.
+void DirectoryLocks::Open(const std::vector<std::string>& directories, const Listener& listener) {
+  for (const std::string& directory : directories) {
+    std::string opened;
+    const int fd = OpenNearestDirectory(directory, opened);
+    struct stat status;
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+      const int error = errno;
+      if (fd >= 0) ::close(fd);
+      if (listener.NotPrevented) listener.NotPrevented(directory, std::strerror(error));
+      continue;
+    }
+    FDirectories.push_back({fd, opened, status.st_dev, status.st_ino});
+  }
+  const auto identity = [](const OpenDirectory& d) { return std::tie(d.Device, d.Inode); };
+  std::sort(FDirectories.begin(), FDirectories.end(),
+            [&](const OpenDirectory& a, const OpenDirectory& b) { return identity(a) < identity(b); });
+  // Two spellings of one directory are one lock; a second lock on it would wait for the
+  // first for ever.
+  std::vector<OpenDirectory> distinct;
+  for (const OpenDirectory& directory : FDirectories) {
+    if (!distinct.empty() && identity(distinct.back()) == identity(directory)) {
+      ::close(directory.Fd);
+    } else {
+      distinct.push_back(directory);
+    }
+  }
+  FDirectories = std::move(distinct);
+}
+
+bool DirectoryLocks::Lock(const std::vector<std::string>& directories,
+                          std::chrono::milliseconds wait, const Listener& listener,
+                          std::string& busyDirectory) {
+  ReleaseAll();
+  Open(directories, listener);
+  const Clock::time_point deadline = Clock::now() + wait;
+  bool waitingReported = false;
+  for (const OpenDirectory& directory : FDirectories) {
+    while (::flock(directory.Fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
+        if (listener.NotPrevented) listener.NotPrevented(directory.Path, std::strerror(errno));
+        break;
+      }
+      const Clock::time_point now = Clock::now();
+      if (now >= deadline) {
+        busyDirectory = directory.Path;
+        ReleaseAll();
+        return false;
+      }
+      if (!waitingReported && listener.Waiting) listener.Waiting(directory.Path);
+      waitingReported = true;
+      std::this_thread::sleep_for(std::min<Clock::duration>(kPollInterval, deadline - now));
+    }
+  }
+  return true;
+}
