@@ -23,10 +23,6 @@ bool WriteQuestionMark(const UnencodableCharacter&, std::string& replacement) {
   return true;
 }
 
-bool IsUsable(const Utf8Encoder& encoder) {
-  return encoder.IsValid() && encoder.IsAsciiCompatible();
-}
-
 }  // namespace
 
 std::string AnsiCodePageName() {
@@ -34,7 +30,7 @@ std::string AnsiCodePageName() {
   return name != nullptr && *name != '\0' ? name : "WINDOWS-1252";
 }
 
-bool AnsiCodePageIsUsable() { return IsUsable(Utf8Encoder(AnsiCodePageName())); }
+bool AnsiCodePageIsUsable() { return Utf8Encoder(AnsiCodePageName()).IsAsciiCompatible(); }
 
 AnsiTextFile::~AnsiTextFile() { Close(); }
 
@@ -42,7 +38,7 @@ bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
   Close();
   FFailed = false;
   FEncoder = std::make_unique<Utf8Encoder>(AnsiCodePageName());
-  if (!IsUsable(*FEncoder)) return false;
+  if (!FEncoder->IsAsciiCompatible()) return false;
   const int flags =
       O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : O_TRUNC);
   FFd = ::open(path.c_str(), flags, 0666);

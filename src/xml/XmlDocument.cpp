@@ -143,6 +143,10 @@ class StringWriter : public pugi::xml_writer {
 
 }  // namespace
 
+bool TXmlDocument::StoredEncoding::LoadsAgain() const {
+  return !ByteOrderMark.empty() || Utf8Encoder(Name).IsAsciiCompatible();
+}
+
 TXmlDocument::StoredEncoding TXmlDocument::DetectEncoding(std::string_view bytes,
                                                           UndeclaredEncoding undeclared) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) return {"UTF-8", "\xEF\xBB\xBF"};
@@ -166,6 +170,7 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   if (!bytes) return false;
 
   StoredEncoding encoding = DetectEncoding(*bytes, undeclared);
+  if (!encoding.LoadsAgain()) return false;
   // Without a byte order mark the declaration decided the encoding: the conformance
   // check must find the same name there.
   const std::optional<std::string> declared =
@@ -258,7 +263,7 @@ bool TXmlDocument::Encode(std::string& bytes) {
 }
 
 bool TXmlDocument::Save(const std::string& path) {
-  if (!DocumentElement()) return false;
+  if (!DocumentElement() || !FEncoding.LoadsAgain()) return false;
   std::string bytes;
   if (!Encode(bytes)) return SaveInUtf8(path);
   return WriteFileAtomically(path, bytes);
