@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "files/FileSystem.h"
 
@@ -16,6 +18,15 @@ constexpr std::string_view kLineEnd = "\r\n";
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// What a file that is not a regular file is, in the words of the log.
+std::string_view FileKind(mode_t mode) {
+  if (S_ISLNK(mode)) return "symbolic link";
+  if (S_ISFIFO(mode)) return "FIFO";
+  if (S_ISDIR(mode)) return "directory";
+  if (S_ISSOCK(mode)) return "socket";
+  return "device";
 }
 
 bool WriteQuestionMark(const UnencodableCharacter&, std::string& replacement) {
@@ -37,12 +48,34 @@ AnsiTextFile::~AnsiTextFile() { Close(); }
 bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
   Close();
   FFailed = false;
+  FNotRegularFileMessage.clear();
   FEncoder = std::make_unique<Utf8Encoder>(AnsiCodePageName());
   if (!FEncoder->IsAsciiCompatible()) return false;
-  const int flags =
-      O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : O_TRUNC);
+  // Whatever stands at the path is looked at before it is opened: opening a device may
+  // act on it already.
+  struct stat found;
+  if (::lstat(path.c_str(), &found) == 0 && !IsRegularFile(path, found.st_mode)) return false;
+  // Should the path change in between, the open neither follows a link nor waits for a
+  // FIFO's reader (for a regular file the flag changes nothing), and the file is
+  // truncated only once it is known to be regular.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                    (mode == OpenMode::Append ? O_APPEND : 0);
   FFd = ::open(path.c_str(), flags, 0666);
-  return FFd >= 0;
+  if (FFd < 0) return false;
+  if (::fstat(FFd, &found) != 0 || !IsRegularFile(path, found.st_mode) ||
+      (mode == OpenMode::CreateOrTruncate && ::ftruncate(FFd, 0) != 0)) {
+    ::close(std::exchange(FFd, -1));
+    return false;
+  }
+  return true;
+}
+
+// Whether `mode` is a regular file's; otherwise keeps the message that says what is at
+// `path`.
+bool AnsiTextFile::IsRegularFile(const std::string& path, mode_t mode) {
+  if (S_ISREG(mode)) return true;
+  FNotRegularFileMessage = "Not a regular file: " + path + " (" + std::string(FileKind(mode)) + ")";
+  return false;
 }
 
 bool AnsiTextFile::WriteLine(std::string_view text) {
