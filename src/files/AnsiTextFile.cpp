@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "files/FileSystem.h"
 
@@ -18,13 +20,18 @@ bool IsAscii(std::string_view text) {
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// What a file that is not a regular file is, in the words of the log.
+std::string_view FileKind(mode_t mode) {
+  if (S_ISLNK(mode)) return "symbolic link";
+  if (S_ISFIFO(mode)) return "FIFO";
+  if (S_ISDIR(mode)) return "directory";
+  if (S_ISSOCK(mode)) return "socket";
+  return "device";
+}
+
 bool WriteQuestionMark(const UnencodableCharacter&, std::string& replacement) {
   replacement = "?";
   return true;
-}
-
-bool IsUsable(const Utf8Encoder& encoder) {
-  return encoder.IsValid() && encoder.IsAsciiCompatible();
 }
 
 }  // namespace
@@ -34,19 +41,41 @@ std::string AnsiCodePageName() {
   return name != nullptr && *name != '\0' ? name : "WINDOWS-1252";
 }
 
-bool AnsiCodePageIsUsable() { return IsUsable(Utf8Encoder(AnsiCodePageName())); }
+bool AnsiCodePageIsUsable() { return Utf8Encoder(AnsiCodePageName()).IsAsciiCompatible(); }
 
 AnsiTextFile::~AnsiTextFile() { Close(); }
 
 bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
   Close();
   FFailed = false;
+  FNotRegularFileMessage.clear();
   FEncoder = std::make_unique<Utf8Encoder>(AnsiCodePageName());
-  if (!IsUsable(*FEncoder)) return false;
-  const int flags =
-      O_WRONLY | O_CREAT | O_CLOEXEC | (mode == OpenMode::Append ? O_APPEND : O_TRUNC);
+  if (!FEncoder->IsAsciiCompatible()) return false;
+  // Whatever stands at the path is looked at before it is opened: opening a device may
+  // act on it already.
+  struct stat found;
+  if (::lstat(path.c_str(), &found) == 0 && !IsRegularFile(path, found.st_mode)) return false;
+  // Should the path change in between, the open neither follows a link nor waits for a
+  // FIFO's reader (for a regular file the flag changes nothing), and the file is
+  // truncated only once it is known to be regular.
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                    (mode == OpenMode::Append ? O_APPEND : 0);
   FFd = ::open(path.c_str(), flags, 0666);
-  return FFd >= 0;
+  if (FFd < 0) return false;
+  if (::fstat(FFd, &found) != 0 || !IsRegularFile(path, found.st_mode) ||
+      (mode == OpenMode::CreateOrTruncate && ::ftruncate(FFd, 0) != 0)) {
+    ::close(std::exchange(FFd, -1));
+    return false;
+  }
+  return true;
+}
+
+// Whether `mode` is a regular file's; otherwise keeps the message that says what is at
+// `path`.
+bool AnsiTextFile::IsRegularFile(const std::string& path, mode_t mode) {
+  if (S_ISREG(mode)) return true;
+  FNotRegularFileMessage = "Not a regular file: " + path + " (" + std::string(FileKind(mode)) + ")";
+  return false;
 }
 
 bool AnsiTextFile::WriteLine(std::string_view text) {

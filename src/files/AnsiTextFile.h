@@ -8,6 +8,8 @@
 // failure may show only at a later WriteLine or at Close, so a writer must check Close.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,9 +46,16 @@ class AnsiTextFile {
   AnsiTextFile& operator=(const AnsiTextFile&) = delete;
 
   // False when the file cannot be opened or created, or the code page is not usable
-  // (AnsiCodePageIsUsable).
+  // (AnsiCodePageIsUsable). Only a regular file is opened: a symbolic link (its target
+  // is never written), a FIFO (never waited for), a directory, a device or a socket at
+  // `path` is refused without being opened, truncated or written.
   bool Open(const std::string& path, OpenMode mode);
   bool IsOpen() const { return FFd >= 0; }
+
+  // After Open refused something other than a regular file, the line that says so:
+  // "Not a regular file: <path> (<kind>)", the kind being "symbolic link", "FIFO",
+  // "directory", "device" or "socket". Empty otherwise.
+  const std::string& NotRegularFileMessage() const { return FNotRegularFileMessage; }
 
   // Adds `text` and CR LF. False once any write of this file has failed.
   bool WriteLine(std::string_view text);
@@ -63,9 +72,11 @@ class AnsiTextFile {
 
  private:
   bool Flush();
+  bool IsRegularFile(const std::string& path, mode_t mode);
 
   int FFd = -1;
   bool FFailed = false;
   std::string FBuffer;
   std::unique_ptr<Utf8Encoder> FEncoder;
+  std::string FNotRegularFileMessage;
 };

@@ -201,6 +201,7 @@ bool WriteEmployeeInterfaceFile(const std::string& deptId, TImportLogger& logger
   AnsiTextFile file;
   if (!file.Open(fileName, AnsiTextFile::OpenMode::Append)) {
     logger.Add(criticalError, llEntry);
+    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
     return false;
   }
   ExportCounts counts;

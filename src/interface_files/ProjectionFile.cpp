@@ -177,6 +177,7 @@ bool WriteProjectionFile(const std::string& deptId, TImportLogger& logger,
   if (!file.Open(IncludeTrailingPathDelimiter(exportDirectory) + fileName,
                  AnsiTextFile::OpenMode::Append)) {
     logger.Add("Unable to create export path \"" + exportDirectory + "\"", llEntry);
+    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
     return false;
   }
   bool result = false;

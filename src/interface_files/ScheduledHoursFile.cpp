@@ -241,6 +241,7 @@ bool WriteScheduledHoursFile(const std::string& deptId, TImportLogger& logger,
     logger.Add("Error: Unable to open output file \"" + fileName + "\" Exporting to \"" +
                    std::string(ScheduledHoursFileName) + "\"",
                llEntry);
+    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
     return false;
   }
   ExportCounts counts;

@@ -81,6 +81,7 @@ bool WriteShiftsFile(const std::string& deptId, TImportLogger& logger,
   AnsiTextFile file;
   if (!file.Open(fileName, AnsiTextFile::OpenMode::Append)) {
     logger.Add("Unable to create dept file: \"" + fileName + "\"", llEntry);
+    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
     return false;
   }
   bool result = true;

@@ -155,6 +155,7 @@ bool WriteScheduleFile(const std::string& outputPath, std::string_view scheduleP
     logger.Add("Unable to access schedule information file " + fileName +
                    ". File will not be created/updated.",
                llEntry);
+    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
     RemoveFileIfPresent(outputPath);
     return false;
   }

@@ -87,6 +87,8 @@ bool DecodeToUtf8(std::string_view text, std::string_view encoding, std::string&
 Utf8Encoder::Utf8Encoder(std::string_view targetEncoding)
     : FDescriptor(OpenConverter(targetEncoding, "UTF-8")) {
   if (!IsValid()) return;
+  // The whole output is compared, so that anything written before the characters (a
+  // byte order mark, an escape sequence) fails the probe as well.
   std::string ascii(128, '\0');
   for (int c = 0; c < 128; ++c) ascii[static_cast<std::size_t>(c)] = static_cast<char>(c);
   std::string converted;

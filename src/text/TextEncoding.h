@@ -41,8 +41,11 @@ class Utf8Encoder {
 
   // False when the target encoding is unknown.
   bool IsValid() const;
-  // True when every ASCII character is written as its own single byte, so ASCII text
-  // may be copied without conversion.
+  // True when every ASCII character is written as its own single byte with nothing
+  // before it (no byte order mark, no escape sequence), so ASCII text may be copied
+  // without conversion: UTF-8, the single-byte code pages, Shift_JIS, ISO-2022-JP; not
+  // UTF-16, UTF-32, UTF-7 or ISO-2022-KR. False when the target encoding is unknown.
+  // The program's one test of ASCII compatibility (text files' code page, XML files).
   bool IsAsciiCompatible() const { return FAsciiCompatible; }
 
   // Appends `utf8` converted to `output`. Unencodable characters go to `handler`;

@@ -155,6 +155,10 @@ void RemoveSubtree(pugi::xml_node node) {
   if (pugi::xml_node parent = node.parent()) parent.remove_child(node);
 }
 
+bool TXmlDocument::StoredEncoding::LoadsAgain() const {
+  return !ByteOrderMark.empty() || Utf8Encoder(Name).IsAsciiCompatible();
+}
+
 TXmlDocument::StoredEncoding TXmlDocument::DetectEncoding(std::string_view bytes,
                                                           UndeclaredEncoding undeclared) {
   if (StartsWith(bytes, "\xEF\xBB\xBF")) return {"UTF-8", "\xEF\xBB\xBF"};
@@ -173,16 +177,15 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   FDom.reset();
   FText.clear();
   FEncoding = {};
+  FSourceIdentity.reset();
   const ReadOnlyFile file(path);
   // Taken before reading: a file changed while it is read then no longer matches.
-  FSourceIdentity = file.Identity();
+  const std::optional<FileIdentity> identity = file.Identity();
   std::optional<std::string> bytes = file.ReadAll();
-  if (!bytes) {
-    FSourceIdentity.reset();
-    return false;
-  }
+  if (!bytes) return false;
 
   StoredEncoding encoding = DetectEncoding(*bytes, undeclared);
+  if (!encoding.LoadsAgain()) return false;
   // Without a byte order mark the declaration decided the encoding: the conformance
   // check must find the same name there.
   const std::optional<std::string> declared =
@@ -195,10 +198,10 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   if (!parsed) {
     FDom.reset();
     FText.clear();
-    FSourceIdentity.reset();
     return false;
   }
   FEncoding = std::move(encoding);
+  FSourceIdentity = identity;
   return true;
 }
 
@@ -285,7 +288,7 @@ ReplaceOutcome TXmlDocument::SaveIfUnchanged(const std::string& path,
 }
 
 ReplaceOutcome TXmlDocument::Write(const std::string& path, const FileIdentity* expected) {
-  if (!DocumentElement()) return ReplaceOutcome::Failed;
+  if (!DocumentElement() || !FEncoding.LoadsAgain()) return ReplaceOutcome::Failed;
   std::string bytes;
   if (!Encode(bytes)) return WriteInUtf8(path, expected);
   return Replace(path, bytes, expected);

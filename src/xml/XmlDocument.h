@@ -1,8 +1,10 @@
 // The XML document object: one per program, reused for every file a run loads.
 //
 // Load reads a file in UTF-8 (with or without byte order mark), UTF-16 (with byte order
-// mark) or any encoding its XML declaration names, and turns it into UTF-8 before
-// parsing. It accepts only what a conforming XML reader accepts (see
+// mark) or any ASCII-compatible encoding its XML declaration names (see
+// Utf8Encoder::IsAsciiCompatible), and turns it into UTF-8 before parsing. Other
+// encodings (UTF-7, ISO-2022-KR, UTF-32) fail the load: the file could not be read again
+// once saved in them. It accepts only what a conforming XML reader accepts (see
 // IsAcceptedXmlDocument): bytes invalid in the encoding, characters XML forbids,
 // entity definitions in a DOCTYPE and references to entities other than the five
 // predefined ones make it fail. Nothing is ever fetched from outside. A UTF-8 file is
@@ -47,7 +49,8 @@ class TXmlDocument {
   bool Load(const std::string& path, UndeclaredEncoding undeclared = UndeclaredEncoding::Utf8);
 
   // Writes the document to `path`. False when it could not be written completely (the
-  // old file is then unchanged) or the document is empty.
+  // old file is then unchanged), the document is empty or its encoding is one that Load
+  // refuses.
   bool Save(const std::string& path);
 
   // Writes the document over the file at `path` only while that file still has the
@@ -67,6 +70,11 @@ class TXmlDocument {
   struct StoredEncoding {
     std::string Name = "UTF-8";  // an iconv name
     std::string ByteOrderMark;   // the bytes it started with, if any
+
+    // Whether a file written in this encoding loads again: its byte order mark names
+    // the encoding (UTF-8, UTF-16), or the encoding writes ASCII as it is with nothing
+    // before it, so that the next load reads the declaration that names it.
+    bool LoadsAgain() const;
   };
 
   static StoredEncoding DetectEncoding(std::string_view bytes, UndeclaredEncoding undeclared);

@@ -63,8 +63,20 @@ TEST(AnsiTextFile, ReportsFilesThatCannotBeOpened) {
   TempDir dir;
   AnsiTextFile file;
   EXPECT_FALSE(file.Open(dir.Path().string(), AnsiTextFile::OpenMode::Append));
+  EXPECT_EQ(file.NotRegularFileMessage(),
+            "Not a regular file: " + dir.Path().string() + " (directory)");
   EXPECT_FALSE(file.Open(dir.File("missing/x.txt"), AnsiTextFile::OpenMode::CreateOrTruncate));
+  EXPECT_EQ(file.NotRegularFileMessage(), "");  // not there: no other kind of file
   EXPECT_FALSE(file.WriteLine("nowhere"));
+}
+
+TEST(AnsiTextFile, NeverOpensADevice) {
+  for (const AnsiTextFile::OpenMode mode :
+       {AnsiTextFile::OpenMode::Append, AnsiTextFile::OpenMode::CreateOrTruncate}) {
+    AnsiTextFile file;
+    EXPECT_FALSE(file.Open("/dev/null", mode));
+    EXPECT_EQ(file.NotRegularFileMessage(), "Not a regular file: /dev/null (device)");
+  }
 }
 
 TEST(AnsiTextFile, ReportsAFailedWriteAtTheLatestOnClose) {

@@ -240,6 +240,16 @@ TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
   EXPECT_EQ(IncludeTrailingPathDelimiter(""), "/");
 }
 
+TEST(FileSystem, RemovingALinkLeavesItsTarget) {
+  TempDir dir;
+  TempDir elsewhere;
+  WriteBytes(elsewhere.File("target"), "kept");
+  std::filesystem::create_symlink(elsewhere.File("target"), dir.Path() / "Schedule.Prv");
+  RemoveFileIfPresent(dir.File("Schedule.Prv"));
+  EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes(elsewhere.File("target")), "kept");
+}
+
 TEST(FileSystem, WriteAllReportsAFailedWrite) {
   TempDir dir;
   const int fd = ::open(dir.File("f").c_str(), O_WRONLY | O_CREAT, 0644);

@@ -217,9 +217,10 @@ TEST_F(ScheduleFileTest, NoWeekOrNoDepartmentLeavesNoFile) {
 TEST_F(ScheduleFileTest, AFileThatCannotBeCreatedIsReported) {
   std::filesystem::create_directory(OutputPath());  // a directory in the file's place
   EXPECT_FALSE(Write(ScheduleXml("current", "2011-05-01T04:00", DeptXml("12"))));
-  EXPECT_EQ(FLog.back(),
-            "Unable to access schedule information file Schedule.Out. File will not be "
-            "created/updated.");
+  EXPECT_EQ(Tail(FLog, 2), (std::vector<std::string>{
+                               "Unable to access schedule information file Schedule.Out. File "
+                               "will not be created/updated.",
+                               "Not a regular file: " + OutputPath() + " (directory)"}));
   EXPECT_TRUE(std::filesystem::is_directory(OutputPath()));  // only files are deleted
 }
 

@@ -61,8 +61,16 @@ TEST(TextEncoding, EncoderHandsUnencodableCharactersToTheHandler) {
 }
 
 TEST(TextEncoding, EncoderKnowsWhetherAsciiPassesUnchanged) {
-  EXPECT_FALSE(Utf8Encoder("UTF-16LE").IsAsciiCompatible());
-  EXPECT_TRUE(Utf8Encoder("ISO-8859-15").IsAsciiCompatible());
+  // ISO-2022-KR writes every ASCII character as itself, but only after an escape sequence
+  // at the start of the text; UTF-7 writes some of them in base64.
+  for (const char* other : {"UTF-16LE", "UTF-16", "UTF-32", "UTF-7", "UTF7", "ISO-2022-KR",
+                            "ISO2022KR", "CSISO2022KR", "EBCDIC-US"}) {
+    EXPECT_FALSE(Utf8Encoder(other).IsAsciiCompatible()) << other;
+  }
+  for (const char* compatible :
+       {"ISO-8859-15", "UTF-8", "windows-1252", "Shift_JIS", "ISO-2022-JP", "EUC-KR"}) {
+    EXPECT_TRUE(Utf8Encoder(compatible).IsAsciiCompatible()) << compatible;
+  }
   EXPECT_FALSE(Utf8Encoder("no-such-encoding").IsValid());
   EXPECT_FALSE(Utf8Encoder("WINDOWS-1252//TRANSLIT").IsValid());
   EXPECT_FALSE(Utf8Encoder("ASCII//IGNORE").IsValid());

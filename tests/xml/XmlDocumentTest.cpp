@@ -21,26 +21,39 @@ std::string InEncoding(std::string_view utf8, std::string_view encoding) {
   return bytes;
 }
 
+// A document declared in `encoding` (as UTF-8 text) with `text` in the element a and in
+// the attribute b/@x.
+std::string DeclaredDocument(std::string_view encoding, std::string_view text) {
+  return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) +
+         "\"?>\n<!-- sample -->\n<r><a>" + std::string(text) + "</a><b x=\"" + std::string(text) +
+         "\">t</b></r>\n";
+}
+
 struct EncodingCase {
   std::string name;
   std::string bytes;  // a file as this program writes it: loading and saving keeps it
+  std::string text = kEAcute + kEuro;  // of a and b/@x, in UTF-8
 };
 
 std::vector<EncodingCase> EncodingCases() {
-  const auto document = [](std::string_view encoding, std::string_view text) {
-    return "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) +
-           "\"?>\n<!-- sample -->\n<r><a>" + std::string(text) + "</a><b x=\"" + std::string(text) +
-           "\">t</b></r>\n";
-  };
   const std::string utf8 = kEAcute + kEuro;
+  // é is a reference in the Japanese encodings; 日本 is written in theirs.
+  const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";
+  const auto japanese = [&](std::string_view encoding) {
+    return EncodingCase{std::string(encoding),
+                        InEncoding(DeclaredDocument(encoding, "&#233;" + nihon), encoding),
+                        kEAcute + nihon};
+  };
   return {
-      {"windows-1252", document("windows-1252", "\xE9\x80")},
-      {"ISO-8859-1", document("ISO-8859-1", "\xE9&#8364;")},  // € is a reference there
-      {"UTF-16 LE", "\xFF\xFE" + InEncoding(document("UTF-16", utf8), "UTF-16LE")},
-      {"UTF-16 BE", "\xFE\xFF" + InEncoding(document("UTF-16", utf8), "UTF-16BE")},
-      {"UTF-8 with BOM", "\xEF\xBB\xBF" + document("UTF-8", utf8)},
-      {"UTF-8", document("utf-8", utf8)},
+      {"windows-1252", DeclaredDocument("windows-1252", "\xE9\x80")},
+      {"ISO-8859-1", DeclaredDocument("ISO-8859-1", "\xE9&#8364;")},  // € is a reference there
+      {"UTF-16 LE", "\xFF\xFE" + InEncoding(DeclaredDocument("UTF-16", utf8), "UTF-16LE")},
+      {"UTF-16 BE", "\xFE\xFF" + InEncoding(DeclaredDocument("UTF-16", utf8), "UTF-16BE")},
+      {"UTF-8 with BOM", "\xEF\xBB\xBF" + DeclaredDocument("UTF-8", utf8)},
+      {"UTF-8", DeclaredDocument("utf-8", utf8)},
       {"no declaration", "<r><a>" + utf8 + "</a><b x=\"" + utf8 + "\">t</b></r>\n"},
+      japanese("Shift_JIS"),
+      japanese("ISO-2022-JP"),
   };
 }
 
@@ -52,14 +65,45 @@ TEST(XmlDocument, ReadsEveryEncodingAndSavesItBackUnchanged) {
     WriteBytes(path, c.bytes);
     TXmlDocument doc;
     ASSERT_TRUE(doc.Load(path));
-    EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "a"), kEAcute + kEuro);
-    EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "b/@x"), kEAcute + kEuro);
+    EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "a"), c.text);
+    EXPECT_EQ(SelectNodeText(doc.DocumentElement(), "b/@x"), c.text);
 
     ASSERT_TRUE(doc.Save(path));
     EXPECT_EQ(ReadBytes(path), c.bytes);
     TXmlDocument reloaded;
     ASSERT_TRUE(reloaded.Load(path));
-    EXPECT_EQ(SelectNodeText(reloaded.DocumentElement(), "a"), kEAcute + kEuro);
+    EXPECT_EQ(SelectNodeText(reloaded.DocumentElement(), "a"), c.text);
+    EXPECT_EQ(SelectNodeText(reloaded.DocumentElement(), "b/@x"), c.text);
+  }
+}
+
+// A file saved in one of these encodings could not be read again, and every later run
+// would fail on the site's data: UTF-7 writes '<' and '"' in base64, ISO-2022-KR starts
+// with an escape sequence, UTF-16 (without byte order mark) and UTF-32 write two or four
+// bytes a character, so the next load would not find the declaration.
+TEST(XmlDocument, RefusesEncodingsWhoseSavedFormNoLoadReads) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  for (const char* name : {"UTF-7", "UTF7", "ISO-2022-KR", "ISO2022KR", "CSISO2022KR", "UTF-16",
+                           "UTF-32", "UTF-32LE"}) {
+    cases.push_back({name, DeclaredDocument(name, "plain")});  // ASCII: read alike in each
+  }
+  cases.push_back(
+      {"UTF-32 with BOM", std::string("\xFF\xFE\x00\x00", 4) +
+                              InEncoding(DeclaredDocument("UTF-32", "plain"), "UTF-32LE")});
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(path, c.bytes);
+    TXmlDocument doc;
+    EXPECT_FALSE(doc.Load(path));
+    EXPECT_FALSE(doc.DocumentElement());
+    EXPECT_FALSE(doc.Save(path));
+    EXPECT_EQ(ReadBytes(path), c.bytes);
   }
 }
 

@@ -1,0 +1,207 @@
+// Every writer writes its file only as a regular file in the destination directory.
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
+
+#include "TestFiles.h"
+#include "interface_files/EmployeeInterfaceFile.h"
+#include "interface_files/ProjectionFile.h"
+#include "interface_files/ScheduledHoursFile.h"
+#include "interface_files/ShiftsFile.h"
+#include "schedule_file/ScheduleFile.h"
+#include "xml/InputDocument.h"
+
+namespace {
+
+// Data for every writer: department 12 in both weeks with one shift, and one employee.
+constexpr std::string_view kDocument = R"(<qorxmlexport>
+<schedule weektype="current"><startdatetime>2024-03-04T04:00:00</startdatetime>
+  <scheduledepts><scheduledept><departmentid>12</departmentid></scheduledept></scheduledepts>
+  <scheduleemployees><scdemployee><schedulename>Name</schedulename><empid>1234</empid>
+    <employeeshifts><empdept><deptid>12</deptid><badge>77</badge><shift>
+      <startdt>2024-03-05T06:00</startdt><finishdt>2024-03-05T10:15</finishdt>
+      <length>4.25</length><paidbreaks>0</paidbreaks><unpaidbreaks>0</unpaidbreaks>
+      <primarystation>3</primarystation>
+      <segment><startdt>2024-03-05T06:00</startdt><finishdt>2024-03-05T10:15</finishdt>
+        <segstation>GRILL</segstation><seglength>4.25</seglength></segment>
+    </shift></empdept></employeeshifts>
+  </scdemployee></scheduleemployees>
+</schedule>
+<schedule weektype="previous"><startdatetime>2024-02-26T04:00:00</startdatetime>
+  <scheduledepts><scheduledept><departmentid>12</departmentid></scheduledept></scheduledepts>
+</schedule>
+<employeeexport><employeeentry><empid>1234</empid><lastname>Name</lastname>
+  <department><departmentid>12</departmentid><badge>7</badge><qualified>true</qualified>
+  </department>
+</employeeentry></employeeexport>
+</qorxmlexport>)";
+
+using Writer = std::function<bool(const std::string& directory, TImportLogger& logger,
+                                  TXmlDocument& document)>;
+
+struct OutputFile {
+  std::string_view Name;
+  Writer Write;
+  // The message the writer logs when it cannot open its file in `directory`.
+  std::function<std::string(const std::string& directory)> OpenFailure;
+};
+
+Writer ScheduleFileWriter(std::string_view name, std::string_view week) {
+  return [=](const std::string& directory, TImportLogger& logger, TXmlDocument& document) {
+    return WriteScheduleFile(directory + "/" + std::string(name), week, "12", logger, document);
+  };
+}
+
+using DepartmentWriter = bool (*)(const std::string& deptId, TImportLogger& logger,
+                                  const std::string& directory, TXmlDocument& document);
+
+Writer ForDepartment12(DepartmentWriter write) {
+  return [write](const std::string& directory, TImportLogger& logger, TXmlDocument& document) {
+    return write("12", logger, directory, document);
+  };
+}
+
+bool WriteEmployeeInterfaceFile12(const std::string& directory, TImportLogger& logger,
+                                  TXmlDocument& document) {
+  bool employeesWritten = false;
+  return WriteEmployeeInterfaceFile("12", logger, directory, document, employeesWritten);
+}
+
+std::string ScheduleFileOpenFailure(std::string_view name) {
+  return "Unable to access schedule information file " + std::string(name) +
+         ". File will not be created/updated.";
+}
+
+const OutputFile kOutputFiles[] = {
+    {"Schedule.Out", ScheduleFileWriter("Schedule.Out", CurrentScheduleXPath),
+     [](const std::string&) { return ScheduleFileOpenFailure("Schedule.Out"); }},
+    {"Schedule.Prv", ScheduleFileWriter("Schedule.Prv", PreviousScheduleXPath),
+     [](const std::string&) { return ScheduleFileOpenFailure("Schedule.Prv"); }},
+    {"Shifts.Txt", ForDepartment12(WriteShiftsFile),
+     [](const std::string& directory) {
+       return "Unable to create dept file: \"" + directory + "/Shifts.Txt\"";
+     }},
+    {"SCDHRS-C.TMP", ForDepartment12(WriteScheduledHoursFile),
+     [](const std::string& directory) {
+       return "Error: Unable to open output file \"" + directory +
+              "/SCDHRS-C.TMP\" Exporting to \"SCDHRS-C.TMP\"";
+     }},
+    {"PROJ.DTX", ForDepartment12(WriteProjectionFile),
+     [](const std::string& directory) {
+       return "Unable to create export path \"" + directory + "\"";
+     }},
+    {"EMPJQZUB.DTX", WriteEmployeeInterfaceFile12,
+     [](const std::string& directory) {
+       return "Critical error crreating EMPJQZUB file for department 12 in directory" + directory;
+     }},
+};
+
+// Binds a Unix domain socket to `path`; the socket file stays when the descriptor closes.
+void MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+// Runs the writer on a thread. When it is still waiting after five seconds (opening a
+// FIFO for writing waits for a reader), the test fails and a reader opens the FIFO, so
+// that the writer goes on and the test ends.
+bool RunWithoutWaiting(const std::function<bool()>& write, const std::string& path) {
+  std::future<bool> result = std::async(std::launch::async, write);
+  if (result.wait_for(std::chrono::seconds(5)) != std::future_status::timeout) return result.get();
+  ADD_FAILURE() << "the writer waits for a reader of " << path;
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  const bool written = result.get();
+  ::close(reader);
+  return written;
+}
+
+class OutputFilesTest : public ::testing::Test {
+ protected:
+  OutputFilesTest() {
+    FLogger.SetLogList(&FLog);
+    WriteBytes(FData.File("data.xml"), kDocument);
+    EXPECT_TRUE(FDocument.Load(FData.File("data.xml")));
+  }
+
+  TempDir FData;
+  TXmlDocument FDocument;
+  TImportLogger FLogger;
+  std::vector<std::string> FLog;
+};
+
+TEST_F(OutputFilesTest, EveryWriterRefusesAnythingButARegularFile) {
+  const std::string kept = "a file outside the directory\r\n";
+  struct Kind {
+    std::string_view Word;
+    std::function<void(const std::string& path, const std::string& outside)> Make;
+  };
+  const Kind kinds[] = {
+      {"FIFO", [](const std::string& path,
+                  const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"symbolic link",
+       [](const std::string& path, const std::string& outside) {
+         std::filesystem::create_symlink(outside, path);
+       }},
+      {"symbolic link",
+       [](const std::string& path, const std::string& outside) {
+         std::filesystem::create_symlink(outside + ".new", path);  // to a missing file
+       }},
+      {"directory", [](const std::string& path,
+                       const std::string&) { std::filesystem::create_directory(path); }},
+      {"socket", [](const std::string& path, const std::string&) { MakeSocket(path); }},
+  };
+  for (const OutputFile& file : kOutputFiles) {
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(file.Name) + " as a " + std::string(kind.Word));
+      TempDir destination;
+      TempDir elsewhere;
+      const std::string directory = destination.Path().string();
+      const std::string path = destination.File(file.Name);
+      const std::string outside = elsewhere.File("kept.txt");
+      WriteBytes(outside, kept);
+      kind.Make(path, outside);
+      FLog.clear();
+
+      EXPECT_FALSE(
+          RunWithoutWaiting([&] { return file.Write(directory, FLogger, FDocument); }, path));
+      ASSERT_GE(FLog.size(), 2u);
+      EXPECT_EQ(FLog[FLog.size() - 2], file.OpenFailure(directory));
+      EXPECT_EQ(FLog.back(), "Not a regular file: " + path + " (" + std::string(kind.Word) + ")");
+      EXPECT_EQ(ReadBytes(outside), kept);
+      EXPECT_EQ(DirectoryEntries(elsewhere.Path()), std::vector<std::string>{"kept.txt"});
+    }
+  }
+}
+
+TEST_F(OutputFilesTest, ADestinationDirectoryThatIsALinkIsWrittenThrough) {
+  TempDir real;
+  TempDir links;
+  const std::string directory = links.File("destination");
+  std::filesystem::create_symlink(real.Path(), directory);
+  std::vector<std::string> names;
+  for (const OutputFile& file : kOutputFiles) {
+    EXPECT_TRUE(file.Write(directory, FLogger, FDocument)) << file.Name;
+    EXPECT_FALSE(ReadBytes(real.Path() / file.Name).empty()) << file.Name;
+    names.emplace_back(file.Name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(DirectoryEntries(real.Path()), names);
+}
+
+}  // namespace
