@@ -70,8 +70,9 @@ void DirectoryLocks::Open(const std::vector<std::string>& directories, const Lis
     FDirectories.push_back({fd, opened, status.st_dev, status.st_ino});
   }
   const auto identity = [](const OpenDirectory& d) { return std::tie(d.Device, d.Inode); };
-  std::sort(FDirectories.begin(), FDirectories.end(),
-            [&](const OpenDirectory& a, const OpenDirectory& b) { return identity(a) < identity(b); });
+  std::sort(
+      FDirectories.begin(), FDirectories.end(),
+      [&](const OpenDirectory& a, const OpenDirectory& b) { return identity(a) < identity(b); });
   // Two spellings of one directory are one lock; a second lock on it would wait for the
   // first for ever.
   std::vector<OpenDirectory> distinct;

@@ -354,7 +354,8 @@ std::vector<std::string> DirectoriesOfTheRun(TSiteHost& host) {
     if (!destination.empty()) directories.push_back(destination);
     const std::string dataFile(Trim(settings.XMLExportPath));
     if (!dataFile.empty()) {
-      const std::filesystem::path directory = std::filesystem::path(DataFileKey(dataFile)).parent_path();
+      const std::filesystem::path directory =
+          std::filesystem::path(DataFileKey(dataFile)).parent_path();
       directories.push_back(directory.empty() ? "." : directory.string());
     }
   }

@@ -2,17 +2,17 @@
 // directory afterwards is compared byte for byte with the golden files, and so are
 // standard output and the exit status.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
 #include <fstream>
+#include <future>
 #include <map>
 
 #include "TestFiles.h"
@@ -156,8 +156,7 @@ class ExampleSite {
                  const std::string& outputTag = "") const {
     std::vector<std::string> arguments{"/nogui"};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    return RunProgram(FDir.Path(), arguments, {{"LC_ALL", locale}}, -1, FALDINE_PROGRAM,
-                      outputTag);
+    return RunProgram(FDir.Path(), arguments, {{"LC_ALL", locale}}, -1, FALDINE_PROGRAM, outputTag);
   }
   // An automatic run in the window, on a platform that needs no display.
   ProgramRun RunInWindow(const std::vector<std::string>& more = {}) const {
@@ -205,8 +204,8 @@ TEST(Headless, ARunThatFindsItsFilesBusyTouchesNothing) {
   const ProgramRun waited = site.Run("C", {"/wait=1"});
   EXPECT_EQ(waited.ExitStatus, 4);
   EXPECT_EQ(waited.Err, "Waiting for another run to finish with " + busy + "\n");
-  EXPECT_EQ(waited.Out, "Waiting for another run to finish with " + busy +
-                            "\nAnother run kept " + busy +
+  EXPECT_EQ(waited.Out, "Waiting for another run to finish with " + busy + "\nAnother run kept " +
+                            busy +
                             " busy: nothing was processed\n"
                             "Processing stopped: another run is using the same files.\n");
   EXPECT_TRUE(site.Files() == before);

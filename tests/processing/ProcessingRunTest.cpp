@@ -580,8 +580,7 @@ TEST_F(ProcessingRunTest, ADataFileChangedDuringTheRunKeepsItsEmployeeExport) {
     EXPECT_EQ(ReadBytes(FDir.File(replaced)), NewExport()) << replaced;
     const std::string other = FDir.File(replaced == "a.xml" ? "b.xml" : "a.xml");
     EXPECT_FALSE(HasEmployeeExport(other)) << replaced;
-    EXPECT_NE(std::find(FLog.begin(), FLog.end(), kept + FDir.File(replaced) + changed),
-              FLog.end())
+    EXPECT_NE(std::find(FLog.begin(), FLog.end(), kept + FDir.File(replaced) + changed), FLog.end())
         << replaced;
     EXPECT_EQ(FLog.back(), "Completed export processing") << replaced;
   }
@@ -633,7 +632,8 @@ class OtherRunsLock {
  public:
   explicit OtherRunsLock(const std::string& directory)
       : FFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (FFd < 0 || ::flock(FFd, LOCK_EX | LOCK_NB) != 0) ADD_FAILURE() << "cannot lock " << directory;
+    if (FFd < 0 || ::flock(FFd, LOCK_EX | LOCK_NB) != 0)
+      ADD_FAILURE() << "cannot lock " << directory;
   }
   ~OtherRunsLock() { Release(); }
   OtherRunsLock(const OtherRunsLock&) = delete;

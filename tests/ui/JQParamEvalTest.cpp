@@ -132,9 +132,15 @@ TEST(CommandLineSettings, WaitIsReadLikeTheDelayWithTenMinutesByDefault) {
     bool autoProcess;
   };
   const Case cases[] = {
-      {{}, 600, false},           {{"/wait"}, 600, false},         {{"/WAIT="}, 600, false},
-      {{"/wait=x"}, 600, false},  {{"/wait=0"}, 0, false},         {{"/wait=1"}, 1, false},
-      {{"/wait=-3"}, 0, false},   {{"/wait=65536"}, 65535, false}, {{"/wait=5", "/wait=9"}, 9, false},
+      {{}, 600, false},
+      {{"/wait"}, 600, false},
+      {{"/WAIT="}, 600, false},
+      {{"/wait=x"}, 600, false},
+      {{"/wait=0"}, 0, false},
+      {{"/wait=1"}, 1, false},
+      {{"/wait=-3"}, 0, false},
+      {{"/wait=65536"}, 65535, false},
+      {{"/wait=5", "/wait=9"}, 9, false},
       {{"/auto", "/wait=2"}, 2, true},
   };
   for (const Case& c : cases) {
