@@ -53,6 +53,9 @@ std::string ValueMessage(const std::string& siteName, const char* key, const QVa
   return "Site \"" + siteName + "\": " + key + "=" + AsWritten(value) + " " + problem;
 }
 
+// A name that would be QSettings' root group, which holds every site's group.
+bool IsEmptySiteName(const std::string& siteName) { return Trim(siteName).empty(); }
+
 // A group name QSettings keeps as one group: '/' and '\' would nest groups, so they
 // are escaped, and '%' with them so that the escape stays unambiguous.
 QString EscapedGroupName(const std::string& siteName) {
@@ -71,13 +74,26 @@ SettingsStore::SettingsStore(const QString& applicationName, MessageSink onMessa
       FOnMessage(std::move(onMessage)) {}
 
 std::vector<std::string> SettingsStore::LoadSites() {
+  std::vector<std::string> sites;
+  const std::vector<std::string> names = SiteNamesAsStored();
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    if (IsEmptySiteName(names[index])) {
+      Report("Site list: empty site name at position " + std::to_string(index + 1) + " skipped");
+    } else {
+      sites.push_back(names[index]);
+    }
+  }
+  return sites;
+}
+
+std::vector<std::string> SettingsStore::SiteNamesAsStored() {
   const QVariant value = FSettings.value(kSitesKey);
   if (!IsList(value)) return CommaTextToList(value.toString().toStdString());
   // QSettings has already split the value at its unquoted commas and removed the
   // quotes: joining and splitting again would cut a name like "Site 1" at its blank.
-  std::vector<std::string> sites;
-  for (const QString& site : value.toStringList()) sites.push_back(site.toStdString());
-  return sites;
+  std::vector<std::string> names;
+  for (const QString& name : value.toStringList()) names.push_back(name.toStdString());
+  return names;
 }
 
 void SettingsStore::SaveSites(const std::vector<std::string>& sites) {
@@ -96,6 +112,7 @@ QString SettingsStore::GroupOf(const std::string& siteName) {
 SiteSettings SettingsStore::LoadSiteSettings(const std::string& siteName) {
   SiteSettings settings;
   settings.SiteName = siteName;
+  if (IsEmptySiteName(siteName)) return settings;
   FSettings.beginGroup(GroupOf(siteName));
   for (const TextValue& value : kTextValues) {
     settings.*value.Field = ReadText(siteName, value.Key);
@@ -133,6 +150,7 @@ void SettingsStore::Report(const std::string& message) const {
 }
 
 void SettingsStore::StoreSiteSettings(const std::string& siteName, const SiteSettings& settings) {
+  if (IsEmptySiteName(siteName)) return;
   FSettings.beginGroup(GroupOf(siteName));
   FSettings.remove(QString());
   for (const TextValue& value : kTextValues) {

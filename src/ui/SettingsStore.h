@@ -34,7 +34,8 @@ class SettingsStore {
 
   // The site list; empty when "Sites" is missing. "Sites" is read as comma text; a
   // hand-written value that QSettings reads as a list (an unquoted comma, as in
-  // Sites="Site 1",14) gives its elements as the names, as they stand.
+  // Sites="Site 1",14) gives its elements as the names, as they stand. A name that is
+  // empty once trimmed is left out with a message giving its position (from 1).
   std::vector<std::string> LoadSites();
   void SaveSites(const std::vector<std::string>& sites);
 
@@ -43,9 +44,9 @@ class SettingsStore {
   // cleared check. A check is ticked for "true" or "1" (any letter case), cleared for
   // "false", "0" or an empty value, and cleared with a message for anything else. A
   // text that QSettings reads as a list (an unquoted comma) is refused with a message
-  // and reads as empty.
+  // and reads as empty. A name that is empty once trimmed has no group: nothing is read.
   SiteSettings LoadSiteSettings(const std::string& siteName);
-  // Replaces the site's eight values.
+  // Replaces the site's eight values; nothing for a name that is empty once trimmed.
   void StoreSiteSettings(const std::string& siteName, const SiteSettings& settings);
 
   // The main window's size and position as QWidget::saveGeometry gives them, kept as
@@ -58,6 +59,8 @@ class SettingsStore {
   bool Sync();
 
  private:
+  // The names "Sites" holds, empty ones included.
+  std::vector<std::string> SiteNamesAsStored();
   QString GroupOf(const std::string& siteName);
   // The values of the current group, read as LoadSiteSettings says.
   std::string ReadText(const std::string& siteName, const char* key);

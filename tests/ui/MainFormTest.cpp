@@ -99,14 +99,22 @@ bool PrepareExampleSite(const QString& directory) {
   return QDir::setCurrent(directory);
 }
 
-// A site configuration file of the sites A, B and C, each reading "<name>.xml" with
-// "SCHEDULE.OUT" ticked, in `directory`; its path.
-QString WriteSiteConfiguration(const QString& directory) {
+// A department of a site configuration file: its DeptID and its XML data file.
+struct Department {
+  const char* Id;
+  const char* DataFile;
+};
+
+// A site configuration file of `departments` (by default the sites A, B and C, each
+// reading "<name>.xml"), each with "SCHEDULE.OUT" ticked, in `directory`; its path.
+QString WriteSiteConfiguration(const QString& directory,
+                               std::initializer_list<Department> departments = {
+                                   {"A", "A.xml"}, {"B", "B.xml"}, {"C", "C.xml"}}) {
   QByteArray depts;
-  for (const char* name : {"A", "B", "C"}) {
-    depts += QByteArray("<RestaurantDept><DeptID>") + name + "</DeptID><Tamsel><XMLDataEdit>" +
-             name +
-             ".xml</XMLDataEdit><ScheduleOutCheck>True</ScheduleOutCheck></Tamsel>"
+  for (const Department& dept : departments) {
+    depts += QByteArray("<RestaurantDept><DeptID>") + dept.Id + "</DeptID><Tamsel><XMLDataEdit>" +
+             dept.DataFile +
+             "</XMLDataEdit><ScheduleOutCheck>True</ScheduleOutCheck></Tamsel>"
              "</RestaurantDept>\n";
   }
   const QString path = directory + QStringLiteral("/sites.xml");
@@ -115,6 +123,46 @@ QString WriteSiteConfiguration(const QString& directory) {
                              "</RestaurantDepts>\n</QORRestaurantInfo>\n";
   if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
   return path;
+}
+
+// The file of the test's settings store.
+QString StoreFile() { return QSettings(QStringLiteral("Vantrel"), kStoreName).fileName(); }
+
+QByteArray FileContent(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes `names` the sites of the test's store, each with settings of its own.
+void StoreSitesWithSettings(const std::vector<std::string>& names) {
+  SettingsStore store = Store();
+  store.SaveSites(names);
+  for (const std::string& name : names) {
+    store.StoreSiteSettings(name, {.SiteName = name,
+                                   .XMLExportPath = "/in/" + name + ".xml",
+                                   .DestinationDirectory = "/out/" + name,
+                                   .ShiftsCheck = true});
+  }
+  QVERIFY(store.Sync());
+}
+
+// Replaces `text` in the store's file by `replacement`, as a user editing it would;
+// false when the file does not hold `text` or cannot be written.
+bool EditStoreFile(const QByteArray& text, const QByteArray& replacement) {
+  QByteArray content = FileContent(StoreFile());
+  if (!content.contains(text)) return false;
+  content.replace(text, replacement);
+  QFile file(StoreFile());
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(content) == content.size();
+}
+
+// The sites' groups in the store's file: the text of every section but "[General]".
+QStringList SiteGroupsInStoreFile() {
+  QStringList groups = QString::fromUtf8(FileContent(StoreFile())).split(QStringLiteral("\n["));
+  groups.removeIf(
+      [](const QString& group) { return group.startsWith(QStringLiteral("[General]")); });
+  return groups;
 }
 
 // The last line of `text`, with its line end.
@@ -141,7 +189,10 @@ class MainFormTest : public QObject {
   void remembersItsSizeInRegistryModeOnly();
   void disablesProcessAfterOneRun();
   void siteDialogKeepsTheEditsAndShowsTheSelectedSite();
+  void emptySiteNamesLeaveEveryGroupAsItWas_data();
+  void emptySiteNamesLeaveEveryGroupAsItWas();
   void configurationFileSettingsFollowThePosition();
+  void configurationFileKeepsADepartmentWithoutDeptID();
   void cancelledSiteDialogReadsTheConfigurationFileAgain();
   void configurationFileModeClearsShiftsTxt();
   void automaticModeRunsAndCloses_data();
@@ -302,6 +353,54 @@ void MainFormTest::configurationFileSettingsFollowThePosition() {
   QCOMPARE(shown.TabCaptions(), QStringList({"A", "C"}));
   shown.Tabs().setCurrentIndex(1);
   QCOMPARE(shown.XMLData(), QStringLiteral("B.xml"));
+}
+
+void MainFormTest::emptySiteNamesLeaveEveryGroupAsItWas_data() {
+  QTest::addColumn<QByteArray>("sitesLine");
+  QTest::addColumn<int>("position");
+  QTest::newRow("in the middle") << QByteArray("Sites=\"12,,14\"") << 2;
+  QTest::newRow("at the end") << QByteArray("Sites=\"12,14,\"") << 3;
+  QTest::newRow("unquoted, read as a list") << QByteArray("Sites=12,,14") << 2;
+}
+
+// An empty name is QSettings' root group: storing a site of that name would remove every
+// site's group. Every tab is visited, so that each site is loaded and stored.
+void MainFormTest::emptySiteNamesLeaveEveryGroupAsItWas() {
+  QFETCH(QByteArray, sitesLine);
+  QFETCH(int, position);
+  StoreSitesWithSettings({"12", "14"});
+  QVERIFY(EditStoreFile("Sites=\"12,14\"", sitesLine));
+  const QStringList groups = SiteGroupsInStoreFile();
+  QStringList tabs;
+  QString log;
+  {
+    ShownWindow shown;
+    tabs = shown.TabCaptions();
+    for (int index = 0; index < shown.Tabs().count(); ++index) shown.Tabs().setCurrentIndex(index);
+    log = shown.Named<QPlainTextEdit>("StatusMemo").toPlainText();
+    shown.Window.close();
+  }
+  QCOMPARE(SiteGroupsInStoreFile(), groups);
+  QCOMPARE(tabs, QStringList({"12", "14"}));
+  QVERIFY2(log.contains(
+               QStringLiteral("Site list: empty site name at position %1 skipped").arg(position)),
+           qPrintable(log));
+}
+
+void MainFormTest::configurationFileKeepsADepartmentWithoutDeptID() {
+  CommandLineSettings settings;
+  settings.ConfigFilePath =
+      WriteSiteConfiguration(FStoreDir.path(), {{"A", "A.xml"}, {"", "B.xml"}, {"C", "C.xml"}})
+          .toStdString();
+  ShownWindow shown(settings);
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "", "C"}));
+  shown.Tabs().setCurrentIndex(1);
+  QCOMPARE(shown.XMLData(), QStringLiteral("B.xml"));
+  shown.Named<QLineEdit>("XMLDataEditCFG").setText(QStringLiteral("edited.xml"));
+  shown.Tabs().setCurrentIndex(2);
+  QCOMPARE(shown.XMLData(), QStringLiteral("C.xml"));
+  shown.Tabs().setCurrentIndex(1);
+  QCOMPARE(shown.XMLData(), QStringLiteral("edited.xml"));
 }
 
 void MainFormTest::cancelledSiteDialogReadsTheConfigurationFileAgain() {

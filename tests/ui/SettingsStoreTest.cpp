@@ -122,6 +122,46 @@ TEST_F(SettingsStoreTest, SiteListsWrittenByHand) {
   }
 }
 
+// An empty name would be QSettings' root group, whose removal wipes every site.
+TEST_F(SettingsStoreTest, EmptySiteNamesAreSkippedWithTheirPosition) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> sites;
+    std::vector<int> skipped;  // positions counted from 1
+  };
+  const Case cases[] = {
+      {"Sites=\"12,,14\"", {"12", "14"}, {2}},     {"Sites=\"12,14,\"", {"12", "14"}, {3}},
+      {"Sites=12,,14", {"12", "14"}, {2}},  // read as a list
+      {"Sites=\",\\\" \\\",12\"", {"12"}, {1, 2}}, {"Sites=\"\\\"\\\"\"", {}, {1}},
+  };
+  for (const Case& c : cases) {
+    SettingsStore store = HandWritten("[General]\n" + c.line + "\n");
+    EXPECT_EQ(store.LoadSites(), c.sites) << c.line;
+    std::vector<std::string> messages;
+    for (const int position : c.skipped) {
+      messages.push_back("Site list: empty site name at position " + std::to_string(position) +
+                         " skipped");
+    }
+    EXPECT_EQ(Messages, messages) << c.line;
+  }
+}
+
+TEST_F(SettingsStoreTest, AnEmptySiteNameHasNoGroup) {
+  SettingsStore store = HandWritten(
+      "[General]\nSites=12\nXMLDataEditCFG.Text=/in/root.xml\n\n"
+      "[12]\nXMLDataEditCFG.Text=/in/12.xml\n");
+  for (const std::string name : {"", " "}) {
+    EXPECT_EQ(store.LoadSiteSettings(name).XMLExportPath, "") << '"' << name << '"';
+    store.StoreSiteSettings(name, SampleSettings(name));
+  }
+  ASSERT_TRUE(store.Sync());
+  EXPECT_EQ(store.LoadSites(), std::vector<std::string>{"12"});
+  EXPECT_EQ(store.LoadSiteSettings("12").XMLExportPath, "/in/12.xml");
+  QSettings raw(QString::fromStdString(StoreFile("hand-written-1")), QSettings::IniFormat);
+  EXPECT_EQ(raw.value("XMLDataEditCFG.Text").toString(), QStringLiteral("/in/root.xml"));
+  EXPECT_EQ(raw.childGroups(), QStringList{"12"});
+}
+
 TEST_F(SettingsStoreTest, ChecksWrittenByHand) {
   struct Case {
     std::string line;
