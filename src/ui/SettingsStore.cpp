@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <optional>
 #include <utility>
 
 #include "text/TextUtils.h"
@@ -51,6 +52,16 @@ std::string AsWritten(const QVariant& value) {
 std::string ValueMessage(const std::string& siteName, const char* key, const QVariant& value,
                          const std::string& problem) {
   return "Site \"" + siteName + "\": " + key + "=" + AsWritten(value) + " " + problem;
+}
+
+// A check's stored value: ticked for "true" or "1" (any letter case), clear for
+// "false", "0", an empty value or none; nothing (refused) for any other value.
+std::optional<bool> CheckState(const QVariant& value) {
+  if (!value.isValid()) return false;
+  const std::string text = AsWritten(value);
+  if (SameText(text, "true") || text == "1") return true;
+  if (text.empty() || SameText(text, "false") || text == "0") return false;
+  return std::nullopt;
 }
 
 // A name that would be QSettings' root group, which holds every site's group.
@@ -135,10 +146,7 @@ std::string SettingsStore::ReadText(const std::string& siteName, const char* key
 
 bool SettingsStore::ReadCheck(const std::string& siteName, const char* key) {
   const QVariant value = FSettings.value(key);
-  if (!value.isValid()) return false;  // missing
-  const std::string text = AsWritten(value);
-  if (SameText(text, "true") || text == "1") return true;
-  if (text.empty() || SameText(text, "false") || text == "0") return false;
+  if (const std::optional<bool> checked = CheckState(value)) return *checked;
   Report(ValueMessage(siteName, key, value,
                       "is neither true nor false: the option stays off. "
                       "Write true or false."));
@@ -152,14 +160,27 @@ void SettingsStore::Report(const std::string& message) const {
 void SettingsStore::StoreSiteSettings(const std::string& siteName, const SiteSettings& settings) {
   if (IsEmptySiteName(siteName)) return;
   FSettings.beginGroup(GroupOf(siteName));
-  FSettings.remove(QString());
+  const QStringList kept = RefusedValuesToKeep(settings);
+  for (const QString& key : FSettings.allKeys()) {
+    if (!kept.contains(key)) FSettings.remove(key);
+  }
+  const auto write = [&](const char* key, const QVariant& value) {
+    if (!kept.contains(QString::fromLatin1(key))) FSettings.setValue(key, value);
+  };
+  for (const TextValue& value : kTextValues) write(value.Key, ToQString(settings.*value.Field));
+  for (const CheckValue& value : kCheckValues) write(value.Key, settings.*value.Field);
+  FSettings.endGroup();
+}
+
+QStringList SettingsStore::RefusedValuesToKeep(const SiteSettings& settings) {
+  QStringList kept;
   for (const TextValue& value : kTextValues) {
-    FSettings.setValue(value.Key, ToQString(settings.*value.Field));
+    if ((settings.*value.Field).empty() && IsList(FSettings.value(value.Key))) kept << value.Key;
   }
   for (const CheckValue& value : kCheckValues) {
-    FSettings.setValue(value.Key, settings.*value.Field);
+    if (!(settings.*value.Field) && !CheckState(FSettings.value(value.Key))) kept << value.Key;
   }
-  FSettings.endGroup();
+  return kept;
 }
 
 bool SettingsStore::Sync() {

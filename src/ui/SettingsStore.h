@@ -46,7 +46,10 @@ class SettingsStore {
   // text that QSettings reads as a list (an unquoted comma) is refused with a message
   // and reads as empty. A name that is empty once trimmed has no group: nothing is read.
   SiteSettings LoadSiteSettings(const std::string& siteName);
-  // Replaces the site's eight values; nothing for a name that is empty once trimmed.
+  // Replaces the site's values by the eight of `settings`; nothing for a name that is
+  // empty once trimmed. A value the store refused when reading stays as it is written
+  // while its setting still reads as that value did (an empty text, a clear check):
+  // the window shows a refused value that way, and storing what it shows would lose it.
   void StoreSiteSettings(const std::string& siteName, const SiteSettings& settings);
 
   // The main window's size and position as QWidget::saveGeometry gives them, kept as
@@ -62,6 +65,9 @@ class SettingsStore {
   // The names "Sites" holds, empty ones included.
   std::vector<std::string> SiteNamesAsStored();
   QString GroupOf(const std::string& siteName);
+  // The keys of the current group whose value is refused and that `settings` leave as
+  // that value reads.
+  QStringList RefusedValuesToKeep(const SiteSettings& settings);
   // The values of the current group, read as LoadSiteSettings says.
   std::string ReadText(const std::string& siteName, const char* key);
   bool ReadCheck(const std::string& siteName, const char* key);

@@ -191,6 +191,7 @@ class MainFormTest : public QObject {
   void siteDialogKeepsTheEditsAndShowsTheSelectedSite();
   void emptySiteNamesLeaveEveryGroupAsItWas_data();
   void emptySiteNamesLeaveEveryGroupAsItWas();
+  void refusedValuesStayStoredUntilChanged();
   void configurationFileSettingsFollowThePosition();
   void configurationFileKeepsADepartmentWithoutDeptID();
   void cancelledSiteDialogReadsTheConfigurationFileAgain();
@@ -385,6 +386,35 @@ void MainFormTest::emptySiteNamesLeaveEveryGroupAsItWas() {
   QVERIFY2(log.contains(
                QStringLiteral("Site list: empty site name at position %1 skipped").arg(position)),
            qPrintable(log));
+}
+
+// A value the store refused shows as empty or clear; storing the site keeps it as it is
+// written until the operator changes the control.
+void MainFormTest::refusedValuesStayStoredUntilChanged() {
+  StoreSitesWithSettings({"12", "14"});
+  QVERIFY(EditStoreFile("ShiftsCheckBoxCFG.Checked=true", "ShiftsCheckBoxCFG.Checked=yes"));
+  QVERIFY(EditStoreFile("DetinationDirectoryTextEditCFG.Text=/out/12\n",
+                        "DetinationDirectoryTextEditCFG.Text=/out/12, old\n"));
+  const QStringList groups = SiteGroupsInStoreFile();
+  {
+    ShownWindow shown;
+    QCOMPARE(shown.Named<QLineEdit>("DetinationDirectoryTextEditCFG").text(), QString());
+    QVERIFY(!shown.Named<QCheckBox>("ShiftsCheckBoxCFG").isChecked());
+    shown.Tabs().setCurrentIndex(1);
+    shown.Tabs().setCurrentIndex(0);
+    shown.Window.close();
+  }
+  QCOMPARE(SiteGroupsInStoreFile(), groups);
+
+  {
+    ShownWindow shown;
+    shown.Named<QLineEdit>("DetinationDirectoryTextEditCFG").setText(QStringLiteral("/out/new"));
+    shown.Named<QCheckBox>("ShiftsCheckBoxCFG").setChecked(true);
+    shown.Window.close();
+  }
+  const SiteSettings stored = Store().LoadSiteSettings("12");
+  QCOMPARE(stored.DestinationDirectory, std::string("/out/new"));
+  QVERIFY(stored.ShiftsCheck);
 }
 
 void MainFormTest::configurationFileKeepsADepartmentWithoutDeptID() {

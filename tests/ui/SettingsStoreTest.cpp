@@ -225,6 +225,36 @@ TEST_F(SettingsStoreTest, TextsWrittenByHand) {
   }
 }
 
+// The window shows a refused value as empty or clear and stores what it shows: the
+// stored value stays until the operator gives the option a value of its own.
+TEST_F(SettingsStoreTest, RefusedValuesStayUntilReplaced) {
+  SettingsStore store = HandWritten(
+      "[12]\nXMLDataEditCFG.Text=/in/12.xml\nDetinationDirectoryTextEditCFG.Text=/out,old\n"
+      "ShiftsCheckBoxCFG.Checked=yes\nPROJCheckBoxCFG.Checked=maybe\n");
+  const std::string file = StoreFile("hand-written-1");
+  SiteSettings shown = store.LoadSiteSettings("12");
+  shown.XMLExportPath = "/in/new.xml";
+  shown.ProjCheck = true;
+  store.StoreSiteSettings("12", shown);
+  ASSERT_TRUE(store.Sync());
+  {
+    const QSettings raw(QString::fromStdString(file), QSettings::IniFormat);
+    EXPECT_EQ(raw.value("12/DetinationDirectoryTextEditCFG.Text").toStringList(),
+              QStringList({"/out", "old"}));
+    EXPECT_EQ(raw.value("12/ShiftsCheckBoxCFG.Checked").toString(), QStringLiteral("yes"));
+    EXPECT_EQ(raw.value("12/PROJCheckBoxCFG.Checked").toString(), QStringLiteral("true"));
+    EXPECT_EQ(raw.value("12/XMLDataEditCFG.Text").toString(), QStringLiteral("/in/new.xml"));
+  }
+  shown.DestinationDirectory = "/out/12";
+  shown.ShiftsCheck = true;
+  store.StoreSiteSettings("12", shown);
+  ASSERT_TRUE(store.Sync());
+  const QSettings raw(QString::fromStdString(file), QSettings::IniFormat);
+  EXPECT_EQ(raw.value("12/DetinationDirectoryTextEditCFG.Text").toString(),
+            QStringLiteral("/out/12"));
+  EXPECT_EQ(raw.value("12/ShiftsCheckBoxCFG.Checked").toString(), QStringLiteral("true"));
+}
+
 TEST_F(SettingsStoreTest, SitesAndTheirSettingsRoundTrip) {
   const std::vector<std::string> sites = {"12",           "Site 1", "North/South",
                                           "Back\\Office", "50%",    "Caf\xC3\xA9 \"Nord\""};
