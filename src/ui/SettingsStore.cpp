@@ -1,7 +1,13 @@
 #include "ui/SettingsStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -64,6 +70,35 @@ std::optional<bool> CheckState(const QVariant& value) {
   return std::nullopt;
 }
 
+// Why the file cannot be read: the error of opening or reading it; empty when both work.
+std::string ReadError(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  char byte;
+  const bool read = ::read(fd, &byte, 1) >= 0;
+  const int error = errno;
+  ::close(fd);
+  return read ? "" : std::strerror(error);
+}
+
+// Why the file cannot be written: what access() says of it, or of its folder when the
+// file does not exist; empty when it finds nothing against writing.
+std::string WriteError(const QString& path) {
+  if (::access(QFile::encodeName(path).constData(), W_OK) == 0) return "";
+  if (errno != ENOENT) return std::strerror(errno);
+  const QString folder = QFileInfo(path).path();
+  if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) return "";
+  return std::strerror(errno);
+}
+
+// What went wrong with the store's file, for `status` (not QSettings::NoError): the
+// system's error where it tells one, `otherwise` when it does not.
+std::string StoreProblem(QSettings::Status status, const std::string& error,
+                         const char* otherwise) {
+  if (status == QSettings::FormatError) return "not in the settings file format";
+  return error.empty() ? otherwise : error;
+}
+
 // A name that would be QSettings' root group, which holds every site's group.
 bool IsEmptySiteName(const std::string& siteName) { return Trim(siteName).empty(); }
 
@@ -82,7 +117,12 @@ QString EscapedGroupName(const std::string& siteName) {
 SettingsStore::SettingsStore(const QString& applicationName, MessageSink onMessage)
     : FSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrel"),
                 applicationName),
-      FOnMessage(std::move(onMessage)) {}
+      FOnMessage(std::move(onMessage)) {
+  // QSettings reads the file when it is opened.
+  if (FSettings.status() == QSettings::NoError) return;
+  FReadFailure = "Unable to read the settings store " + FSettings.fileName().toStdString() + ": " +
+                 StoreProblem(FSettings.status(), ReadError(FSettings.fileName()), "access error");
+}
 
 std::vector<std::string> SettingsStore::LoadSites() {
   std::vector<std::string> sites;
@@ -108,6 +148,7 @@ std::vector<std::string> SettingsStore::SiteNamesAsStored() {
 }
 
 void SettingsStore::SaveSites(const std::vector<std::string>& sites) {
+  if (FReadFailure) return;
   FSettings.setValue(kSitesKey, ToQString(ListToCommaText(sites)));
 }
 
@@ -158,7 +199,7 @@ void SettingsStore::Report(const std::string& message) const {
 }
 
 void SettingsStore::StoreSiteSettings(const std::string& siteName, const SiteSettings& settings) {
-  if (IsEmptySiteName(siteName)) return;
+  if (FReadFailure || IsEmptySiteName(siteName)) return;
   FSettings.beginGroup(GroupOf(siteName));
   const QStringList kept = RefusedValuesToKeep(settings);
   for (const QString& key : FSettings.allKeys()) {
@@ -184,8 +225,15 @@ QStringList SettingsStore::RefusedValuesToKeep(const SiteSettings& settings) {
 }
 
 bool SettingsStore::Sync() {
+  if (FReadFailure) return false;
   FSettings.sync();
-  return FSettings.status() == QSettings::NoError;
+  if (FSettings.status() == QSettings::NoError) return true;
+  FWriteFailure = "Unable to write the settings store " + FSettings.fileName().toStdString() +
+                  ": " +
+                  StoreProblem(FSettings.status(), WriteError(FSettings.fileName()),
+                               "the file could not be written") +
+                  ". The sites and settings of this session are not saved.";
+  return false;
 }
 
 QByteArray SettingsStore::LoadWindowGeometry() {
@@ -193,5 +241,6 @@ QByteArray SettingsStore::LoadWindowGeometry() {
 }
 
 void SettingsStore::StoreWindowGeometry(const QByteArray& geometry) {
+  if (FReadFailure) return;
   FSettings.setValue(kWindowGeometryKey, geometry);
 }

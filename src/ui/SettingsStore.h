@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,16 @@ class SettingsStore {
   // Receives one line of text about a value of the store that was refused.
   using MessageSink = std::function<void(const std::string& message)>;
 
-  // Opens the store of `applicationName`; refused values are reported to `onMessage`
-  // (when it is set) as they are read.
+  // Opens (and so reads) the store of `applicationName`; refused values are reported to
+  // `onMessage` (when it is set) as they are read.
   explicit SettingsStore(const QString& applicationName, MessageSink onMessage = {});
+
+  // When the store's file could not be read (it cannot be opened or read, or is not in
+  // the settings format), the message "Unable to read the settings store <file>:
+  // <cause>"; nothing when it was read. Such a store is never written: what it would
+  // store is dropped and Sync writes nothing, so that a file it could not read is never
+  // replaced by what little it understood of it.
+  const std::optional<std::string>& ReadFailure() const { return FReadFailure; }
 
   // The site list; empty when "Sites" is missing. "Sites" is read as comma text; a
   // hand-written value that QSettings reads as a list (an unquoted comma, as in
@@ -58,8 +66,12 @@ class SettingsStore {
   QByteArray LoadWindowGeometry();
   void StoreWindowGeometry(const QByteArray& geometry);
 
-  // Writes pending changes; false when the store could not be written.
+  // Writes pending changes; false when the store could not be written (WriteFailure
+  // then tells why) or was not read (nothing is written then).
   bool Sync();
+  // Why the last Sync that failed to write the store failed: "Unable to write the
+  // settings store <file>: <cause>. The sites and settings of this session are not saved."
+  const std::string& WriteFailure() const { return FWriteFailure; }
 
  private:
   // The names "Sites" holds, empty ones included.
@@ -75,4 +87,6 @@ class SettingsStore {
 
   QSettings FSettings;
   MessageSink FOnMessage;
+  std::optional<std::string> FReadFailure;
+  std::string FWriteFailure;
 };

@@ -232,6 +232,64 @@ TEST(Headless, RefusedStoreValueIsReportedAndTicksNothing) {
   EXPECT_NE(result.Out.find("14: No output option specified."), std::string::npos) << result.Out;
 }
 
+// A settings store that cannot be read is reported and never written; nothing runs, with
+// or without a window.
+TEST(Headless, UnreadableSettingsStore) {
+  struct Case {
+    std::string name;
+    void (*spoil)(const fs::path& store);
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"a section heading without its closing bracket",
+       [](const fs::path& store) {
+         std::string content = ReadBytes(store);
+         content.replace(content.find("[14]"), 4, "[14");
+         WriteBytes(store, content);
+       },
+       "not in the settings file format"},
+      {"a directory in the file's place",
+       [](const fs::path& store) {
+         fs::remove(store);
+         fs::create_directory(store);
+       },
+       "Is a directory"},
+  };
+  const std::map<std::string, std::vector<std::string>> ways = {{"without a window", {"/nogui"}},
+                                                                {"in the window", {"/auto"}}};
+  for (const Case& c : cases) {
+    for (const auto& [way, arguments] : ways) {
+      SCOPED_TRACE(c.name + ", " + way);
+      const E2ECase run("settings-store");
+      const fs::path store = run.Path() / "config" / "Vantrel" / "faldine.conf";
+      c.spoil(store);
+      const auto before = FilesBelow(run.Path());
+      const ProgramRun result = run.Run(arguments, {{"QT_QPA_PLATFORM", "offscreen"}});
+      EXPECT_EQ(result.ExitStatus, 2);
+      const std::string message =
+          "Unable to read the settings store " + store.string() + ": " + c.cause + "\n";
+      EXPECT_NE(result.Err.find(message), std::string::npos) << result.Err;
+      EXPECT_EQ(result.Out, "");
+      EXPECT_TRUE(FilesBelow(run.Path()) == before) << "files touched";
+      EXPECT_TRUE(fs::is_directory(store) == (c.cause == "Is a directory"));
+    }
+  }
+}
+
+// A store that cannot be written is reported where the automatic run's operator looks:
+// on standard error, never in a box that waits for a click.
+TEST(Headless, SettingsStoreThatCannotBeWrittenInTheWindow) {
+  const TempDir dir;
+  fs::create_directory(dir.Path() / "config");
+  WriteBytes(dir.Path() / "config" / "Vantrel", "a file where the store's folder belongs");
+  const ProgramRun result = RunProgram(dir.Path(), {"/auto"}, {{"QT_QPA_PLATFORM", "offscreen"}});
+  EXPECT_EQ(result.ExitStatus, 1);  // no site is defined
+  const std::string store = (dir.Path() / "config" / "Vantrel" / "faldine.conf").string();
+  EXPECT_NE(result.Err.find("Unable to write the settings store " + store + ": Not a directory"),
+            std::string::npos)
+      << result.Err;
+}
+
 TEST(Headless, ConfigurationFileSitesAndTheirFailures) {
   // Older element names: the file is rewritten with the current ones when loaded.
   const E2ECase run("configuration-file");

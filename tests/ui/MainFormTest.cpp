@@ -1,5 +1,6 @@
 #include "ui/FaldineMainFormUnit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabBar>
@@ -165,6 +167,35 @@ QStringList SiteGroupsInStoreFile() {
   return groups;
 }
 
+// While it exists, closes every message box that opens, keeping their texts.
+class MessageBoxCloser {
+ public:
+  MessageBoxCloser() {
+    FTimer.callOnTimeout([this] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box == nullptr || !box->isVisible()) continue;
+        Texts << box->text();
+        box->accept();
+      }
+    });
+    FTimer.start(10);
+  }
+  QStringList Texts;
+
+ private:
+  QTimer FTimer;
+};
+
+// Makes the store's file, in a folder of its own, hold exactly `content`; its path.
+QString StoreFileWithContent(const QTemporaryDir& folder, const QByteArray& content) {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+  if (!QDir(folder.path()).mkpath(QStringLiteral("Vantrel"))) return {};
+  QFile file(StoreFile());
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
+  return file.fileName();
+}
+
 // The last line of `text`, with its line end.
 std::string LastLine(const std::string& text) {
   const std::size_t start = text.rfind('\n', text.size() - 2);
@@ -192,6 +223,9 @@ class MainFormTest : public QObject {
   void emptySiteNamesLeaveEveryGroupAsItWas_data();
   void emptySiteNamesLeaveEveryGroupAsItWas();
   void refusedValuesStayStoredUntilChanged();
+  void unreadableStoreIsShownAndNeverWritten();
+  void storeThatCannotBeWrittenIsReported_data();
+  void storeThatCannotBeWrittenIsReported();
   void configurationFileSettingsFollowThePosition();
   void configurationFileKeepsADepartmentWithoutDeptID();
   void cancelledSiteDialogReadsTheConfigurationFileAgain();
@@ -417,6 +451,53 @@ void MainFormTest::refusedValuesStayStoredUntilChanged() {
   QVERIFY(stored.ShiftsCheck);
 }
 
+// The operator is told, no site is shown or run, and the window closes without writing.
+void MainFormTest::unreadableStoreIsShownAndNeverWritten() {
+  const QTemporaryDir folder;
+  const QByteArray content = "[General]\nSites=12\n\n[12\nXMLDataEditCFG.Text=/in/12.xml\n";
+  const QString file = StoreFileWithContent(folder, content);
+  QVERIFY(!file.isEmpty());
+  const MessageBoxCloser boxes;
+  ShownWindow shown;
+  QTRY_VERIFY(!shown.Window.isVisible());
+  QCOMPARE(boxes.Texts, QStringList(QStringLiteral("Unable to read the settings store ") + file +
+                                    QStringLiteral(": not in the settings file format")));
+  QCOMPARE(shown.TabCaptions(), QStringList());
+  QCOMPARE(shown.Window.ProgramExitStatus(), std::optional<int>(esConfigurationError));
+  QCOMPARE(FileContent(file), content);
+}
+
+// The folder of the store is a file: the store cannot be written when the window closes.
+void MainFormTest::storeThatCannotBeWrittenIsReported_data() {
+  QTest::addColumn<bool>("automatic");
+  QTest::newRow("interactive: in a box") << false;
+  QTest::newRow("automatic: in the log, no box") << true;
+}
+
+void MainFormTest::storeThatCannotBeWrittenIsReported() {
+  QFETCH(bool, automatic);
+  const QTemporaryDir folder;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+  QFile notAFolder(folder.filePath(QStringLiteral("Vantrel")));
+  QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+  const QString message = QStringLiteral("Unable to write the settings store ") + StoreFile() +
+                          QStringLiteral(": Not a directory");
+  const MessageBoxCloser boxes;
+  CommandLineSettings settings;
+  settings.AutoProcess = automatic;
+  ShownWindow shown(settings);
+  if (!automatic) shown.Window.close();
+  QTRY_VERIFY(!shown.Window.isVisible());
+  const QString log = shown.Named<QPlainTextEdit>("StatusMemo").toPlainText();
+  if (automatic) {
+    QCOMPARE(boxes.Texts, QStringList());
+    QVERIFY2(log.contains(message), qPrintable(log));
+  } else {
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().startsWith(message), qPrintable(boxes.Texts.first()));
+  }
+}
+
 void MainFormTest::configurationFileKeepsADepartmentWithoutDeptID() {
   CommandLineSettings settings;
   settings.ConfigFilePath =
@@ -479,9 +560,9 @@ void MainFormTest::automaticModeRunsAndCloses() {
   automatic.AutoProcess = true;
   automatic.ConfigFilePath = configFile.toStdString();
   ShownWindow shown(automatic);
-  QVERIFY(!shown.Window.AutomaticRunStatus());
+  QVERIFY(!shown.Window.ProgramExitStatus());
   QTRY_VERIFY(!shown.Window.isVisible());
-  QCOMPARE(shown.Window.AutomaticRunStatus(), std::optional<int>(status));
+  QCOMPARE(shown.Window.ProgramExitStatus(), std::optional<int>(status));
   QVERIFY(shown.Named<QPlainTextEdit>("StatusMemo").toPlainText().contains(logLine));
 }
 

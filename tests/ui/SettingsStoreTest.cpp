@@ -255,6 +255,42 @@ TEST_F(SettingsStoreTest, RefusedValuesStayUntilReplaced) {
   EXPECT_EQ(raw.value("12/ShiftsCheckBoxCFG.Checked").toString(), QStringLiteral("true"));
 }
 
+// What cannot be read is never written: writing what little was understood of a file
+// would lose the rest of it.
+TEST_F(SettingsStoreTest, StoreThatCannotBeReadIsNeverWritten) {
+  const std::string content = "[General]\nSites=12\n\n[12\nXMLDataEditCFG.Text=/in/12.xml\n";
+  const std::string file = StoreFile("hand-written-1");
+  {
+    SettingsStore store = HandWritten(content);
+    EXPECT_EQ(store.ReadFailure(),
+              "Unable to read the settings store " + file + ": not in the settings file format");
+    store.SaveSites({"12", "14"});
+    store.StoreSiteSettings("12", SampleSettings("12"));
+    store.StoreWindowGeometry("geometry");
+    EXPECT_FALSE(store.Sync());
+  }
+  EXPECT_EQ(ReadBytes(file), content);
+
+  fs::remove(file);
+  fs::create_directory(file);
+  const SettingsStore directory("hand-written-1");
+  EXPECT_EQ(directory.ReadFailure(),
+            "Unable to read the settings store " + file + ": Is a directory");
+}
+
+TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenTellsWhy) {
+  const std::string folder = StoreFile("unused");
+  fs::create_directories(fs::path(folder).parent_path().parent_path());
+  WriteBytes(fs::path(folder).parent_path(), "a file where the store's folder belongs");
+  SettingsStore store("faldine-test");
+  EXPECT_EQ(store.ReadFailure(), std::nullopt);
+  store.SaveSites({"12"});
+  EXPECT_FALSE(store.Sync());
+  EXPECT_EQ(store.WriteFailure(), "Unable to write the settings store " + StoreFile() +
+                                      ": Not a directory. The sites and settings of this "
+                                      "session are not saved.");
+}
+
 TEST_F(SettingsStoreTest, SitesAndTheirSettingsRoundTrip) {
   const std::vector<std::string> sites = {"12",           "Site 1", "North/South",
                                           "Back\\Office", "50%",    "Caf\xC3\xA9 \"Nord\""};
