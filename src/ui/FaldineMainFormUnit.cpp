@@ -315,6 +315,8 @@ void TFaldineMainForm::LoadSites() {
     FConfigurationLoaded = FConfiguration->Load(CfgFilePath);
     if (!FConfigurationLoaded)
       TellOperator("Unable to load configuration from path \"" + CfgFilePath + '"');
+    if (const auto message = RewriteFailureMessage(*FConfiguration, CfgFilePath))
+      ReportSettingsMessage(*message);
     FSites.Names.clear();
     for (int index = 0; index < FConfiguration->DeptCount(); ++index)
       FSites.Names.push_back(FConfiguration->GetDeptInfo(index).DeptID());

@@ -67,6 +67,13 @@ std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& config
   return sites;
 }
 
+std::optional<std::string> RewriteFailureMessage(const TQORConfigManager& configuration,
+                                                 const std::string& path) {
+  if (configuration.RewriteFailure().empty()) return std::nullopt;
+  return "Unable to update the site configuration file " + path + ": " +
+         configuration.RewriteFailure();
+}
+
 int MoreUrgentExitStatus(int a, int b) {
   for (const int status : {esInterrupted, esBusy, esNoWindow, esConfigurationError, esSiteFailed}) {
     if (a == status || b == status) return status;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ int MoreUrgentExitStatus(int a, int b);
 // "SHIFTS.TXT" and "yyyymmdd.CCF" are cleared, as they are whenever a site is loaded
 // from the configuration file.
 std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration);
+
+// When the last Load of `configuration` from `path` failed to rewrite the file, the
+// message "Unable to update the site configuration file <path>: <cause>"; nothing
+// otherwise.
+std::optional<std::string> RewriteFailureMessage(const TQORConfigManager& configuration,
+                                                 const std::string& path);
 
 // The exit status of a finished run: esBusy when another run kept its files busy;
 // esAllSucceeded when there were sites, the clean-up did not fail and every site

@@ -89,6 +89,9 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
   if (!loaded) {
     std::cerr << "Unable to load configuration from path \"" << settings.ConfigFilePath << "\"\n";
   }
+  if (const auto message = RewriteFailureMessage(configuration, settings.ConfigFilePath)) {
+    std::cerr << *message << '\n';
+  }
   const int status = RunHeadless(SitesFromConfiguration(configuration), settings.Delay,
                                  settings.Wait, std::cout, std::cerr);
   return loaded ? status : MoreUrgentExitStatus(status, esConfigurationError);

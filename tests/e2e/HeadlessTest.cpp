@@ -299,6 +299,27 @@ TEST(Headless, ConfigurationFileSitesAndTheirFailures) {
   run.ExpectGolden(result);
 }
 
+// The file uses older names and cannot be rewritten: the failure is reported, and the
+// run goes on with what was read, with the same exit status.
+TEST(Headless, ConfigurationFileThatCannotBeUpdated) {
+  const std::map<std::string, std::vector<std::string>> ways = {
+      {"without a window", {"/nogui", "@sites.xml"}}, {"in the window", {"/auto", "@sites.xml"}}};
+  for (const auto& [way, arguments] : ways) {
+    SCOPED_TRACE(way);
+    const E2ECase run("configuration-file");
+    const fs::path file = run.Path() / "sites.xml";
+    const std::string content = ReadBytes(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ProgramRun result = run.Run(arguments, {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_EQ(result.ExitStatus, 1);  // the fixture's failing site
+    const std::string message = "Unable to update the site configuration file sites.xml: ";
+    const std::size_t found = result.Err.find(message);
+    ASSERT_NE(found, std::string::npos) << result.Err;
+    EXPECT_NE(result.Err[found + message.size()], '\n') << "a cause follows";
+    EXPECT_EQ(ReadBytes(file), content);
+  }
+}
+
 TEST(Headless, AutomaticModeWithoutADisplayRunsWithoutWindow) {
   const E2ECase run("configuration-file");
   const ProgramRun result = run.Run({"/AUTO", "@sites.xml"});

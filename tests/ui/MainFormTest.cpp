@@ -230,6 +230,7 @@ class MainFormTest : public QObject {
   void configurationFileKeepsADepartmentWithoutDeptID();
   void cancelledSiteDialogReadsTheConfigurationFileAgain();
   void configurationFileModeClearsShiftsTxt();
+  void configurationFileThatCannotBeUpdatedIsLogged();
   void automaticModeRunsAndCloses_data();
   void automaticModeRunsAndCloses();
   void runWritesTheSameFilesAsTheHeadlessRun();
@@ -538,6 +539,26 @@ void MainFormTest::configurationFileModeClearsShiftsTxt() {
   shown.Tabs().setCurrentIndex(0);
   QVERIFY(!shifts.isChecked());
   QVERIFY(shown.Named<QCheckBox>("ScheduleOutCheckBoxCFG").isChecked());
+}
+
+// An older group name makes the window's load rewrite the file, which is read-only.
+void MainFormTest::configurationFileThatCannotBeUpdatedIsLogged() {
+  const QString path = WriteSiteConfiguration(FStoreDir.path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QByteArray content = file.readAll().replace("Tamsel>", "tamsel>");
+  QVERIFY(file.resize(0) && file.write(content) == content.size());
+  file.close();
+  QVERIFY(file.setPermissions(QFile::ReadOwner));
+  CommandLineSettings settings;
+  settings.ConfigFilePath = path.toStdString();
+  ShownWindow shown(settings);
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "B", "C"}));
+  const QString log = shown.Named<QPlainTextEdit>("StatusMemo").toPlainText();
+  QVERIFY2(log.contains(QStringLiteral("Unable to update the site configuration file ") + path +
+                        QStringLiteral(": ")),
+           qPrintable(log));
+  QCOMPARE(FileContent(path), content);
 }
 
 // The exit status of a run without a window. An unloadable configuration file is
