@@ -142,6 +142,18 @@ int Run(int argc, char** argv) {
   return RunWithoutWindow(settings, ProgramName(argv[0]));
 }
 
+// The exit status once standard output is closed: a write or close of it that failed is
+// reported, and makes the status at least that of a failed run.
+int CloseStandardOutput(CheckedStandardOutput& standardOutput, int status) {
+  const std::optional<std::string> failure = standardOutput.Close();
+  if (!failure) return status;
+  std::cerr << "faldine: standard output: " << *failure << '\n';
+  return MoreUrgentExitStatus(status, esSiteFailed);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return RunReportingErrors(Run, argc, argv); }
+int main(int argc, char** argv) {
+  CheckedStandardOutput standardOutput;
+  return CloseStandardOutput(standardOutput, RunReportingErrors(Run, argc, argv));
+}

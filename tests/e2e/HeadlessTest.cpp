@@ -42,11 +42,13 @@ bool WaitForExit(pid_t child, int& status) {
 // Runs the program in `directory` with `arguments`. The environment is this process's
 // without a display and with XDG_CONFIG_HOME = directory/config, plus `environment`.
 // With `interruptAfterMs` the program gets Ctrl-C (SIGINT) that many milliseconds after
-// its start. `program` is the program file run.
+// its start. `program` is the program file run. Standard output goes to
+// `standardOutput` when it is given (and Out stays empty).
 ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment = {},
-                      int interruptAfterMs = -1, const char* program = FALDINE_PROGRAM) {
-  const fs::path outPath = directory / ".stdout";
+                      int interruptAfterMs = -1, const char* program = FALDINE_PROGRAM,
+                      const fs::path& standardOutput = {}) {
+  const fs::path outPath = standardOutput.empty() ? directory / ".stdout" : standardOutput;
   const fs::path errPath = directory / ".stderr";
   const pid_t child = ::fork();
   if (child == 0) {
@@ -79,9 +81,11 @@ ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>&
   }
   ProgramRun run;
   run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Out = ReadBytes(outPath);
+  if (standardOutput.empty()) {
+    run.Out = ReadBytes(outPath);
+    fs::remove(outPath);
+  }
   run.Err = ReadBytes(errPath);
-  fs::remove(outPath);
   fs::remove(errPath);
   return run;
 }
@@ -124,6 +128,10 @@ class E2ECase {
   // Compares the run's directory and standard output with the golden files.
   void ExpectGolden(const ProgramRun& run) const {
     EXPECT_EQ(run.Out, ReadBytes(FFixture / "stdout.txt"));
+    ExpectGoldenDirectory();
+  }
+  // Compares the run's directory with the golden files.
+  void ExpectGoldenDirectory() const {
     const auto actual = FilesBelow(FDir.Path());
     ExpectGoldenFiles(actual, FFixture / "expected");
     const auto expected = FilesBelow(FFixture / "expected");
@@ -353,6 +361,33 @@ TEST(Headless, ConfigurationThatCannotBeLoaded) {
     EXPECT_EQ(result.Err.rfind("Unable to load configuration from path \"" + c.file + "\"\n", 0),
               0u)
         << result.Err;
+  }
+}
+
+// Standard output that cannot be written (a full disk under a cron log): the run goes on
+// to its end and then says so, with exit status 1 unless a higher one applies.
+TEST(Headless, StandardOutputThatCannotBeWritten) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  };
+  const std::string full = "faldine: standard output: No space left on device\n";
+  const Case cases[] = {
+      {{"/nogui"}, 1, full},
+      {{"/nogui", "@missing.xml"},
+       2,
+       "Unable to load configuration from path \"missing.xml\"\nNo sites defined.\n" + full},
+      {{"--help"}, 1, full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const E2ECase run("settings-store");
+    const ProgramRun result =
+        RunProgram(run.Path(), c.arguments, {}, -1, FALDINE_PROGRAM, "/dev/full");
+    EXPECT_EQ(result.ExitStatus, c.status);
+    EXPECT_EQ(result.Err, c.err);
+    if (c.arguments == std::vector<std::string>{"/nogui"}) run.ExpectGoldenDirectory();
   }
 }
 
