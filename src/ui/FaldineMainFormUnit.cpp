@@ -488,8 +488,13 @@ int TFaldineMainForm::RunAllSites() {
   int status = esSiteFailed;
   try {
     RunOptions options;
-    options.OnLogLine = [this](const std::string& line) {
-      if (StatusMemo->blockCount() < int(TImportLogger::MaxLogLines)) AddLogLine(line);
+    // The pane holds exactly the logger's list: the logger adds a message's lines to the
+    // list before it passes them here, so a line beyond the list's count is one it left
+    // out (the list was full).
+    options.OnLogLine = [this, &logLines, shown = std::size_t{0}](const std::string& line) mutable {
+      if (shown == logLines.size()) return;
+      AddLogLine(line);
+      ++shown;
     };
     options.OnNotice = [](const std::string& notice) { std::cerr << notice << '\n'; };
     options.LockWait = std::chrono::seconds(FCommandLine.Wait);

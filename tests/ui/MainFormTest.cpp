@@ -20,6 +20,8 @@
 #include <sstream>
 
 #include "DialogTestSupport.h"
+#include "config/ZUBCfgMgrUnit.h"
+#include "processing/SiteListHost.h"
 #include "ui/HeadlessRunner.h"
 #include "ui/SettingsStore.h"
 
@@ -234,6 +236,7 @@ class MainFormTest : public QObject {
   void automaticModeRunsAndCloses_data();
   void automaticModeRunsAndCloses();
   void runWritesTheSameFilesAsTheHeadlessRun();
+  void logPaneHoldsTheLoggersLines();
   void rendersToPng();
 
  private:
@@ -616,6 +619,43 @@ void MainFormTest::runWritesTheSameFilesAsTheHeadlessRun() {
   QVERIFY(windowFiles.contains(QStringLiteral("out/12/Schedule.Out")));
   QCOMPARE(windowFiles.keys(), headlessFiles.keys());
   for (const QString& path : windowFiles.keys()) QCOMPARE(windowFiles[path], headlessFiles[path]);
+}
+
+// The logger keeps a message whole while its list holds fewer than 5000 lines, so a
+// heading begun at line 4999 ends at line 5002; later messages add no line. 705 sites
+// log 8 lines each: the closing heading of the 614th begins at line 4999.
+void MainFormTest::logPaneHoldsTheLoggersLines() {
+  const QTemporaryDir site;
+  QVERIFY(QDir(site.path()).mkdir(QStringLiteral("out")));
+  QFile data(site.filePath(QStringLiteral("data.xml")));
+  QVERIFY(data.open(QIODevice::WriteOnly) && data.write("<x/>\n") == 5);
+  data.close();
+  const QByteArray dept =
+      "<RestaurantDept><DeptID>s</DeptID><Brevane/><Tamsel>"
+      "<DestinationDirectoryText>" +
+      site.filePath(QStringLiteral("out")).toUtf8() + "</DestinationDirectoryText><XMLDataEdit>" +
+      data.fileName().toUtf8() + "</XMLDataEdit></Tamsel></RestaurantDept>\n";
+  QFile sites(site.filePath(QStringLiteral("sites.xml")));
+  const QByteArray content = "<QORRestaurantInfo><RestaurantDepts>\n" + dept.repeated(705) +
+                             "</RestaurantDepts></QORRestaurantInfo>\n";
+  QVERIFY(sites.open(QIODevice::WriteOnly) && sites.write(content) == content.size());
+  sites.close();
+
+  TQORConfigManager configuration;
+  QVERIFY(configuration.Load(sites.fileName().toStdString()));
+  SiteListHost host(SitesFromConfiguration(configuration));
+  TXmlDocument document;
+  std::vector<std::string> logLines;
+  ProcessAllSites(host, document, logLines);
+  QVERIFY(logLines.size() > TImportLogger::MaxLogLines);  // a heading went past the mark
+
+  CommandLineSettings settings;
+  settings.ConfigFilePath = sites.fileName().toStdString();
+  ShownWindow shown(settings);
+  QTest::mouseClick(&shown.Named<QPushButton>("ProcessButton"), Qt::LeftButton);
+  QStringList expected;
+  for (const std::string& line : logLines) expected << QString::fromStdString(line);
+  QCOMPARE(shown.Named<QPlainTextEdit>("StatusMemo").toPlainText().split(u'\n'), expected);
 }
 
 void MainFormTest::rendersToPng() {
