@@ -231,28 +231,26 @@ TEST_F(SettingsStoreTest, RefusedValuesStayUntilReplaced) {
   SettingsStore store = HandWritten(
       "[12]\nXMLDataEditCFG.Text=/in/12.xml\nDetinationDirectoryTextEditCFG.Text=/out,old\n"
       "ShiftsCheckBoxCFG.Checked=yes\nPROJCheckBoxCFG.Checked=maybe\n");
-  const std::string file = StoreFile("hand-written-1");
+  const auto stored = [file = StoreFile("hand-written-1")](const char* key) {
+    return QSettings(QString::fromStdString(file), QSettings::IniFormat)
+        .value(QStringLiteral("12/") + QLatin1String(key));
+  };
   SiteSettings shown = store.LoadSiteSettings("12");
   shown.XMLExportPath = "/in/new.xml";
   shown.ProjCheck = true;
   store.StoreSiteSettings("12", shown);
   ASSERT_TRUE(store.Sync());
-  {
-    const QSettings raw(QString::fromStdString(file), QSettings::IniFormat);
-    EXPECT_EQ(raw.value("12/DetinationDirectoryTextEditCFG.Text").toStringList(),
-              QStringList({"/out", "old"}));
-    EXPECT_EQ(raw.value("12/ShiftsCheckBoxCFG.Checked").toString(), QStringLiteral("yes"));
-    EXPECT_EQ(raw.value("12/PROJCheckBoxCFG.Checked").toString(), QStringLiteral("true"));
-    EXPECT_EQ(raw.value("12/XMLDataEditCFG.Text").toString(), QStringLiteral("/in/new.xml"));
-  }
+  EXPECT_EQ(stored("DetinationDirectoryTextEditCFG.Text"), QStringList({"/out", "old"}));
+  EXPECT_EQ(stored("ShiftsCheckBoxCFG.Checked"), QStringLiteral("yes"));
+  EXPECT_EQ(stored("PROJCheckBoxCFG.Checked"), QStringLiteral("true"));
+  EXPECT_EQ(stored("XMLDataEditCFG.Text"), QStringLiteral("/in/new.xml"));
+
   shown.DestinationDirectory = "/out/12";
   shown.ShiftsCheck = true;
   store.StoreSiteSettings("12", shown);
   ASSERT_TRUE(store.Sync());
-  const QSettings raw(QString::fromStdString(file), QSettings::IniFormat);
-  EXPECT_EQ(raw.value("12/DetinationDirectoryTextEditCFG.Text").toString(),
-            QStringLiteral("/out/12"));
-  EXPECT_EQ(raw.value("12/ShiftsCheckBoxCFG.Checked").toString(), QStringLiteral("true"));
+  EXPECT_EQ(stored("DetinationDirectoryTextEditCFG.Text"), QStringLiteral("/out/12"));
+  EXPECT_EQ(stored("ShiftsCheckBoxCFG.Checked"), QStringLiteral("true"));
 }
 
 // What cannot be read is never written: writing what little was understood of a file
