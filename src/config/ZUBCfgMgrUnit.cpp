@@ -2,7 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -352,6 +354,7 @@ void TQORConfigManager::SetRestaurantPath(std::string_view path) { FRestaurantPa
 
 bool TQORConfigManager::Load(const std::string& fileName) {
   Clear();
+  FRewriteFailure.clear();
   if (!IsLoadableFile(fileName)) return false;
   TXmlDocument document;
   if (!document.Load(fileName, UndeclaredEncoding::Utf8OrWindows1252)) return false;
@@ -371,12 +374,14 @@ bool TQORConfigManager::Load(const std::string& fileName) {
   }
   if (reader.RewriteNeeded() || FRewriteOnRead) {
     // The content was read; a failed rewrite leaves the old file, which reads the same.
-    static_cast<void>(Save(fileName));
+    FRewriteFailure = TrySave(fileName).value_or("");
   }
   return true;
 }
 
-bool TQORConfigManager::Save(const std::string& fileName) const {
+bool TQORConfigManager::Save(const std::string& fileName) const { return !TrySave(fileName); }
+
+std::optional<std::string> TQORConfigManager::TrySave(const std::string& fileName) const {
   TConfigTextBuilder builder;
   try {
     builder.Open("QORRestaurantInfo");
@@ -390,9 +395,12 @@ bool TQORConfigManager::Save(const std::string& fileName) const {
     }
     builder.Close("QORRestaurantInfo");
   } catch (const EUnwritableText&) {
-    return false;
+    return "a value cannot be written as XML";
   }
-  return WriteFileAtomically(fileName, builder.Text());
+  errno = 0;  // not every refusal of the save sets it
+  if (WriteFileAtomically(fileName, builder.Text())) return std::nullopt;
+  const int error = errno;
+  return error != 0 ? std::strerror(error) : "the file could not be replaced";
 }
 
 bool TQORConfigManager::Update(const std::string& fileName) {

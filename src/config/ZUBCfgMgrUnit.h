@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,8 +142,12 @@ class TQORConfigManager {
   // MaxDeptCount departments. The departments read before a failure stay.
   // After a successful read the file is saved again (with the current element names)
   // when it uses older names, lacks an import group, or RewriteOnRead is set; the
-  // result of that save does not change the result.
+  // result of that save does not change the result: RewriteFailure tells it.
   [[nodiscard]] bool Load(const std::string& fileName);
+  // Why the save that the last Load made failed: the system's error text of the failed
+  // operation, or a short plain cause where there is none; empty when that Load saved
+  // nothing or its save succeeded. The manager reports nothing itself: its caller does.
+  const std::string& RewriteFailure() const { return FRewriteFailure; }
 
   // Writes the content to the file, replacing it atomically. False when it could not be
   // written (the old file is then unchanged) or a value cannot be written as XML: text
@@ -158,10 +163,13 @@ class TQORConfigManager {
   [[nodiscard]] bool Update(const std::string& fileName);
 
  private:
+  // Saves as Save does; nothing when the file was written, else why it was not.
+  std::optional<std::string> TrySave(const std::string& fileName) const;
   std::size_t CheckedPosition(int deptIndex) const;
   bool ListIsFull() const { return FDeptList.size() >= MaxDeptCount; }
 
   std::string FRestaurantPath;
   std::vector<std::unique_ptr<TQorDeptConfig>> FDeptList;
   bool FRewriteOnRead = false;
+  std::string FRewriteFailure;
 };

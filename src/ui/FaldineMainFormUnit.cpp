@@ -265,6 +265,10 @@ void TFaldineMainForm::FormShow() {
   if (CfgFilePath.empty()) {
     FStore = std::make_unique<SettingsStore>(
         FStoreName, [this](const std::string& message) { ReportSettingsMessage(message); });
+    if (const std::optional<std::string>& failure = FStore->ReadFailure()) {
+      CloseOnUnreadableStore(*failure);
+      return;
+    }
     restoreGeometry(FStore->LoadWindowGeometry());  // the centred place when none is kept
   } else {
     FConfiguration = std::make_unique<TQORConfigManager>();
@@ -274,6 +278,12 @@ void TFaldineMainForm::FormShow() {
   LoadSiteSettings();
   // The run starts once the window has been shown, not inside showing it.
   if (AutoProcess) QTimer::singleShot(0, this, &TFaldineMainForm::AutomaticRun);
+}
+
+void TFaldineMainForm::CloseOnUnreadableStore(const std::string& message) {
+  FProgramExitStatus = esConfigurationError;
+  TellOperator(message);
+  QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TFaldineMainForm::closeEvent(QCloseEvent* event) {
@@ -292,7 +302,7 @@ void TFaldineMainForm::AutomaticRun() {
     if (countdown.exec() != QDialog::Accepted) return;
   }
   const int status = RunAllSites();
-  FAutomaticRunStatus =
+  FProgramExitStatus =
       FConfigurationLoaded ? status : MoreUrgentExitStatus(status, esConfigurationError);
   close();
 }
@@ -303,15 +313,10 @@ void TFaldineMainForm::AutomaticRun() {
 void TFaldineMainForm::LoadSites() {
   if (!RegistryMode()) {
     FConfigurationLoaded = FConfiguration->Load(CfgFilePath);
-    if (!FConfigurationLoaded) {
-      const QString message = QStringLiteral("Unable to load configuration from path \"%1\"")
-                                  .arg(ToQString(CfgFilePath));
-      // An automatic run waits for nobody: the message goes to the log instead of a box.
-      if (AutoProcess)
-        ReportSettingsMessage(message.toStdString());
-      else
-        QMessageBox::warning(this, kApplicationTitle, message);
-    }
+    if (!FConfigurationLoaded)
+      TellOperator("Unable to load configuration from path \"" + CfgFilePath + '"');
+    if (const auto message = RewriteFailureMessage(*FConfiguration, CfgFilePath))
+      ReportSettingsMessage(*message);
     FSites.Names.clear();
     for (int index = 0; index < FConfiguration->DeptCount(); ++index)
       FSites.Names.push_back(FConfiguration->GetDeptInfo(index).DeptID());
@@ -322,12 +327,10 @@ void TFaldineMainForm::LoadSites() {
 }
 
 void TFaldineMainForm::SaveSites() {
-  if (!RegistryMode()) return;
+  if (!RegistryMode() || FStore->ReadFailure()) return;
   FStore->SaveSites(FSites.Names);
   FStore->StoreWindowGeometry(saveGeometry());
-  if (!FStore->Sync())
-    std::cerr << "Faldine: the settings store could not be written; the sites and their "
-                 "settings of this session are lost.\n";
+  if (!FStore->Sync()) TellOperator(FStore->WriteFailure());
 }
 
 void TFaldineMainForm::UpdateSiteTabs() {
@@ -486,8 +489,13 @@ int TFaldineMainForm::RunAllSites() {
   int status = esSiteFailed;
   try {
     RunOptions options;
-    options.OnLogLine = [this](const std::string& line) {
-      if (StatusMemo->blockCount() < int(TImportLogger::MaxLogLines)) AddLogLine(line);
+    // The pane holds exactly the logger's list: the logger adds a message's lines to the
+    // list before it passes them here, so a line beyond the list's count is one it left
+    // out (the list was full).
+    options.OnLogLine = [this, &logLines, shown = std::size_t{0}](const std::string& line) mutable {
+      if (shown == logLines.size()) return;
+      AddLogLine(line);
+      ++shown;
     };
     options.OnNotice = [](const std::string& notice) { std::cerr << notice << '\n'; };
     options.LockWait = std::chrono::seconds(FCommandLine.Wait);
@@ -514,6 +522,13 @@ void TFaldineMainForm::ReportSettingsMessage(const std::string& message) {
   std::cerr << message << '\n';
   FSettingsMessages.push_back(message);
   AddLogLine(message);
+}
+
+void TFaldineMainForm::TellOperator(const std::string& message) {
+  if (AutoProcess)
+    ReportSettingsMessage(message);
+  else
+    QMessageBox::warning(this, kApplicationTitle, ToQString(message));
 }
 
 // ---------------------------------------------------------------------------------------

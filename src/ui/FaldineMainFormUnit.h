@@ -52,9 +52,10 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
                    QWidget* parent = nullptr);
   ~TFaldineMainForm() override;
 
-  // The exit status of the automatic run (see ExitStatus in HeadlessRunner.h); nothing
-  // while no automatic run has ended.
-  std::optional<int> AutomaticRunStatus() const { return FAutomaticRunStatus; }
+  // The exit status the program ends with once the window has closed, when it is not
+  // that of the event loop (see ExitStatus in HeadlessRunner.h): the automatic run's,
+  // or esConfigurationError when the settings store could not be read; nothing else.
+  std::optional<int> ProgramExitStatus() const { return FProgramExitStatus; }
 
   // The site host of the run: the sites are the tabs in order, the current site is the
   // selected tab and its settings are those of the controls.
@@ -93,10 +94,14 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   QWidget* BuildBottomBar();
 
   void FormShow();
+  // The settings store could not be read: the operator is told, nothing is shown, run or
+  // stored, and the window closes, ending the program with exit status 2.
+  void CloseOnUnreadableStore(const std::string& message);
   bool RegistryMode() const { return FConfiguration == nullptr; }
   void LoadSites();
-  // In registry mode only: the site list and the window's size and position into the
-  // store, written out at once.
+  // In registry mode only, with a store that could be read: the site list and the
+  // window's size and position into the store, written out at once; the operator is
+  // told when that fails.
   void SaveSites();
   void UpdateSiteTabs();
   // The selected tab's settings into the controls, after clearing them.
@@ -112,6 +117,9 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   // A message about the settings: on standard error and in the log pane, and kept to be
   // shown again after a run has cleared the pane.
   void ReportSettingsMessage(const std::string& message);
+  // A message the operator must see: in a box, or in automatic mode, where nobody is
+  // there to click one, as a settings message.
+  void TellOperator(const std::string& message);
 
   CommandLineSettings FCommandLine;
   bool AutoProcess = false;
@@ -125,7 +133,7 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   int FShownTab = -1;  // the tab whose settings the controls hold
   bool FShown = false;
   std::vector<std::string> FSettingsMessages;
-  std::optional<int> FAutomaticRunStatus;
+  std::optional<int> FProgramExitStatus;
 
   QLabel* SiteNamesLabel = nullptr;
   QLabel* StatusLabel = nullptr;

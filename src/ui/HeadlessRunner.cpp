@@ -2,10 +2,15 @@
 
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 
 #include "config/ZUBCfgMgrUnit.h"
+#include "files/FileSystem.h"
 #include "processing/SiteListHost.h"
 #include "text/Numbers.h"
 
@@ -67,6 +72,13 @@ std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& config
   return sites;
 }
 
+std::optional<std::string> RewriteFailureMessage(const TQORConfigManager& configuration,
+                                                 const std::string& path) {
+  if (configuration.RewriteFailure().empty()) return std::nullopt;
+  return "Unable to update the site configuration file " + path + ": " +
+         configuration.RewriteFailure();
+}
+
 int MoreUrgentExitStatus(int a, int b) {
   for (const int status : {esInterrupted, esBusy, esNoWindow, esConfigurationError, esSiteFailed}) {
     if (a == status || b == status) return status;
@@ -88,6 +100,36 @@ bool CountDown(std::uint16_t seconds, std::ostream& err) {
   if (gInterrupted) return false;
   if (seconds > 0) err << "Countdown complete\n" << std::flush;
   return true;
+}
+
+CheckedStandardOutput::CheckedStandardOutput() : FPrevious(std::cout.rdbuf(this)) {}
+
+CheckedStandardOutput::~CheckedStandardOutput() {
+  sync();
+  std::cout.rdbuf(FPrevious);
+}
+
+std::optional<std::string> CheckedStandardOutput::Close() {
+  sync();
+  if (::close(STDOUT_FILENO) != 0 && !FFailure) FFailure = std::strerror(errno);
+  return FFailure;
+}
+
+CheckedStandardOutput::int_type CheckedStandardOutput::overflow(int_type character) {
+  if (!traits_type::eq_int_type(character, traits_type::eof()))
+    FPending += traits_type::to_char_type(character);
+  return traits_type::not_eof(character);
+}
+
+std::streamsize CheckedStandardOutput::xsputn(const char* text, std::streamsize count) {
+  FPending.append(text, static_cast<std::size_t>(count));
+  return count;
+}
+
+int CheckedStandardOutput::sync() {
+  if (!FFailure && !WriteAll(STDOUT_FILENO, FPending)) FFailure = std::strerror(errno);
+  FPending.clear();
+  return FFailure ? -1 : 0;
 }
 
 int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::uint16_t wait,

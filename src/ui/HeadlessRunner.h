@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,12 @@ int MoreUrgentExitStatus(int a, int b);
 // from the configuration file.
 std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration);
 
+// When the last Load of `configuration` from `path` failed to rewrite the file, the
+// message "Unable to update the site configuration file <path>: <cause>"; nothing
+// otherwise.
+std::optional<std::string> RewriteFailureMessage(const TQORConfigManager& configuration,
+                                                 const std::string& path);
+
 // The exit status of a finished run: esBusy when another run kept its files busy;
 // esAllSucceeded when there were sites, the clean-up did not fail and every site
 // succeeded; esSiteFailed otherwise.
@@ -48,6 +56,31 @@ int RunExitStatus(const RunResult& result, bool noSites);
 // Counts `seconds` down on `err` ("%d seconds left" every second). False when Ctrl-C
 // cut it short.
 bool CountDown(std::uint16_t seconds, std::ostream& err);
+
+// While it exists, std::cout writes to standard output (file descriptor 1) through it,
+// at each flush: a write that fails is remembered with its cause and the output after it
+// is dropped, so that a run goes on to its end when its log cannot be written (a full
+// disk under a cron log) and can say so then.
+class CheckedStandardOutput : private std::streambuf {
+ public:
+  CheckedStandardOutput();
+  ~CheckedStandardOutput() override;
+  CheckedStandardOutput(const CheckedStandardOutput&) = delete;
+  CheckedStandardOutput& operator=(const CheckedStandardOutput&) = delete;
+
+  // Flushes and closes standard output: the cause of the first write, or of the close,
+  // that failed; nothing when everything was written.
+  std::optional<std::string> Close();
+
+ private:
+  int_type overflow(int_type character) override;
+  std::streamsize xsputn(const char* text, std::streamsize count) override;
+  int sync() override;
+
+  std::string FPending;
+  std::optional<std::string> FFailure;
+  std::streambuf* FPrevious;
+};
 
 // Runs the sites after a countdown of `delay` seconds, printing the log and the final
 // status on `out`, waiting at most `wait` seconds for another run that uses the same

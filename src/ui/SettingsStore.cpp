@@ -1,7 +1,15 @@
 #include "ui/SettingsStore.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "text/TextUtils.h"
@@ -53,6 +61,48 @@ std::string ValueMessage(const std::string& siteName, const char* key, const QVa
   return "Site \"" + siteName + "\": " + key + "=" + AsWritten(value) + " " + problem;
 }
 
+// A check's stored value: ticked for "true" or "1" (any letter case), clear for
+// "false", "0", an empty value or none; nothing (refused) for any other value.
+std::optional<bool> CheckState(const QVariant& value) {
+  if (!value.isValid()) return false;
+  const std::string text = AsWritten(value);
+  if (SameText(text, "true") || text == "1") return true;
+  if (text.empty() || SameText(text, "false") || text == "0") return false;
+  return std::nullopt;
+}
+
+// Why the file cannot be read: the error of opening or reading it; empty when both work.
+std::string ReadError(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  char byte;
+  const bool read = ::read(fd, &byte, 1) >= 0;
+  const int error = errno;
+  ::close(fd);
+  return read ? "" : std::strerror(error);
+}
+
+// Why the file cannot be written: what access() says of it, or of its folder when the
+// file does not exist; empty when it finds nothing against writing.
+std::string WriteError(const QString& path) {
+  if (::access(QFile::encodeName(path).constData(), W_OK) == 0) return "";
+  if (errno != ENOENT) return std::strerror(errno);
+  const QString folder = QFileInfo(path).path();
+  if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) return "";
+  return std::strerror(errno);
+}
+
+// What went wrong with the store's file, for `status` (not QSettings::NoError): the
+// system's error where it tells one, `otherwise` when it does not.
+std::string StoreProblem(QSettings::Status status, const std::string& error,
+                         const char* otherwise) {
+  if (status == QSettings::FormatError) return "not in the settings file format";
+  return error.empty() ? otherwise : error;
+}
+
+// A name that would be QSettings' root group, which holds every site's group.
+bool IsEmptySiteName(const std::string& siteName) { return Trim(siteName).empty(); }
+
 // A group name QSettings keeps as one group: '/' and '\' would nest groups, so they
 // are escaped, and '%' with them so that the escape stays unambiguous.
 QString EscapedGroupName(const std::string& siteName) {
@@ -68,19 +118,38 @@ QString EscapedGroupName(const std::string& siteName) {
 SettingsStore::SettingsStore(const QString& applicationName, MessageSink onMessage)
     : FSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrel"),
                 applicationName),
-      FOnMessage(std::move(onMessage)) {}
+      FOnMessage(std::move(onMessage)) {
+  // QSettings reads the file when it is opened.
+  if (FSettings.status() == QSettings::NoError) return;
+  FReadFailure = "Unable to read the settings store " + FSettings.fileName().toStdString() + ": " +
+                 StoreProblem(FSettings.status(), ReadError(FSettings.fileName()), "access error");
+}
 
 std::vector<std::string> SettingsStore::LoadSites() {
+  std::vector<std::string> sites;
+  const std::vector<std::string> names = SiteNamesAsStored();
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    if (IsEmptySiteName(names[index])) {
+      Report("Site list: empty site name at position " + std::to_string(index + 1) + " skipped");
+    } else {
+      sites.push_back(names[index]);
+    }
+  }
+  return sites;
+}
+
+std::vector<std::string> SettingsStore::SiteNamesAsStored() {
   const QVariant value = FSettings.value(kSitesKey);
   if (!IsList(value)) return CommaTextToList(value.toString().toStdString());
   // QSettings has already split the value at its unquoted commas and removed the
   // quotes: joining and splitting again would cut a name like "Site 1" at its blank.
-  std::vector<std::string> sites;
-  for (const QString& site : value.toStringList()) sites.push_back(site.toStdString());
-  return sites;
+  std::vector<std::string> names;
+  for (const QString& name : value.toStringList()) names.push_back(name.toStdString());
+  return names;
 }
 
 void SettingsStore::SaveSites(const std::vector<std::string>& sites) {
+  if (FReadFailure) return;
   FSettings.setValue(kSitesKey, ToQString(ListToCommaText(sites)));
 }
 
@@ -96,6 +165,7 @@ QString SettingsStore::GroupOf(const std::string& siteName) {
 SiteSettings SettingsStore::LoadSiteSettings(const std::string& siteName) {
   SiteSettings settings;
   settings.SiteName = siteName;
+  if (IsEmptySiteName(siteName)) return settings;
   FSettings.beginGroup(GroupOf(siteName));
   for (const TextValue& value : kTextValues) {
     settings.*value.Field = ReadText(siteName, value.Key);
@@ -118,10 +188,7 @@ std::string SettingsStore::ReadText(const std::string& siteName, const char* key
 
 bool SettingsStore::ReadCheck(const std::string& siteName, const char* key) {
   const QVariant value = FSettings.value(key);
-  if (!value.isValid()) return false;  // missing
-  const std::string text = AsWritten(value);
-  if (SameText(text, "true") || text == "1") return true;
-  if (text.empty() || SameText(text, "false") || text == "0") return false;
+  if (const std::optional<bool> checked = CheckState(value)) return *checked;
   Report(ValueMessage(siteName, key, value,
                       "is neither true nor false: the option stays off. "
                       "Write true or false."));
@@ -133,20 +200,41 @@ void SettingsStore::Report(const std::string& message) const {
 }
 
 void SettingsStore::StoreSiteSettings(const std::string& siteName, const SiteSettings& settings) {
+  if (FReadFailure || IsEmptySiteName(siteName)) return;
   FSettings.beginGroup(GroupOf(siteName));
-  FSettings.remove(QString());
-  for (const TextValue& value : kTextValues) {
-    FSettings.setValue(value.Key, ToQString(settings.*value.Field));
+  const QStringList kept = RefusedValuesToKeep(settings);
+  for (const QString& key : FSettings.allKeys()) {
+    if (!kept.contains(key)) FSettings.remove(key);
   }
-  for (const CheckValue& value : kCheckValues) {
-    FSettings.setValue(value.Key, settings.*value.Field);
-  }
+  const auto write = [&](const char* key, const QVariant& value) {
+    if (!kept.contains(QString::fromLatin1(key))) FSettings.setValue(key, value);
+  };
+  for (const TextValue& value : kTextValues) write(value.Key, ToQString(settings.*value.Field));
+  for (const CheckValue& value : kCheckValues) write(value.Key, settings.*value.Field);
   FSettings.endGroup();
 }
 
+QStringList SettingsStore::RefusedValuesToKeep(const SiteSettings& settings) {
+  QStringList kept;
+  for (const TextValue& value : kTextValues) {
+    if ((settings.*value.Field).empty() && IsList(FSettings.value(value.Key))) kept << value.Key;
+  }
+  for (const CheckValue& value : kCheckValues) {
+    if (!(settings.*value.Field) && !CheckState(FSettings.value(value.Key))) kept << value.Key;
+  }
+  return kept;
+}
+
 bool SettingsStore::Sync() {
+  if (FReadFailure) return false;
   FSettings.sync();
-  return FSettings.status() == QSettings::NoError;
+  if (FSettings.status() == QSettings::NoError) return true;
+  FWriteFailure = "Unable to write the settings store " + FSettings.fileName().toStdString() +
+                  ": " +
+                  StoreProblem(FSettings.status(), WriteError(FSettings.fileName()),
+                               "the file could not be written") +
+                  ". The sites and settings of this session are not saved.";
+  return false;
 }
 
 QByteArray SettingsStore::LoadWindowGeometry() {
@@ -154,5 +242,6 @@ QByteArray SettingsStore::LoadWindowGeometry() {
 }
 
 void SettingsStore::StoreWindowGeometry(const QByteArray& geometry) {
+  if (FReadFailure) return;
   FSettings.setValue(kWindowGeometryKey, geometry);
 }

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,13 +29,21 @@ class SettingsStore {
   // Receives one line of text about a value of the store that was refused.
   using MessageSink = std::function<void(const std::string& message)>;
 
-  // Opens the store of `applicationName`; refused values are reported to `onMessage`
-  // (when it is set) as they are read.
+  // Opens (and so reads) the store of `applicationName`; refused values are reported to
+  // `onMessage` (when it is set) as they are read.
   explicit SettingsStore(const QString& applicationName, MessageSink onMessage = {});
+
+  // When the store's file could not be read (it cannot be opened or read, or is not in
+  // the settings format), the message "Unable to read the settings store <file>:
+  // <cause>"; nothing when it was read. Such a store is never written: what it would
+  // store is dropped and Sync writes nothing, so that a file it could not read is never
+  // replaced by what little it understood of it.
+  const std::optional<std::string>& ReadFailure() const { return FReadFailure; }
 
   // The site list; empty when "Sites" is missing. "Sites" is read as comma text; a
   // hand-written value that QSettings reads as a list (an unquoted comma, as in
-  // Sites="Site 1",14) gives its elements as the names, as they stand.
+  // Sites="Site 1",14) gives its elements as the names, as they stand. A name that is
+  // empty once trimmed is left out with a message giving its position (from 1).
   std::vector<std::string> LoadSites();
   void SaveSites(const std::vector<std::string>& sites);
 
@@ -43,9 +52,12 @@ class SettingsStore {
   // cleared check. A check is ticked for "true" or "1" (any letter case), cleared for
   // "false", "0" or an empty value, and cleared with a message for anything else. A
   // text that QSettings reads as a list (an unquoted comma) is refused with a message
-  // and reads as empty.
+  // and reads as empty. A name that is empty once trimmed has no group: nothing is read.
   SiteSettings LoadSiteSettings(const std::string& siteName);
-  // Replaces the site's eight values.
+  // Replaces the site's values by the eight of `settings`; nothing for a name that is
+  // empty once trimmed. A value the store refused when reading stays as it is written
+  // while its setting still reads as that value did (an empty text, a clear check):
+  // the window shows a refused value that way, and storing what it shows would lose it.
   void StoreSiteSettings(const std::string& siteName, const SiteSettings& settings);
 
   // The main window's size and position as QWidget::saveGeometry gives them, kept as
@@ -54,11 +66,20 @@ class SettingsStore {
   QByteArray LoadWindowGeometry();
   void StoreWindowGeometry(const QByteArray& geometry);
 
-  // Writes pending changes; false when the store could not be written.
+  // Writes pending changes; false when the store could not be written (WriteFailure
+  // then tells why) or was not read (nothing is written then).
   bool Sync();
+  // Why the last Sync that failed to write the store failed: "Unable to write the
+  // settings store <file>: <cause>. The sites and settings of this session are not saved."
+  const std::string& WriteFailure() const { return FWriteFailure; }
 
  private:
+  // The names "Sites" holds, empty ones included.
+  std::vector<std::string> SiteNamesAsStored();
   QString GroupOf(const std::string& siteName);
+  // The keys of the current group whose value is refused and that `settings` leave as
+  // that value reads.
+  QStringList RefusedValuesToKeep(const SiteSettings& settings);
   // The values of the current group, read as LoadSiteSettings says.
   std::string ReadText(const std::string& siteName, const char* key);
   bool ReadCheck(const std::string& siteName, const char* key);
@@ -66,4 +87,6 @@ class SettingsStore {
 
   QSettings FSettings;
   MessageSink FOnMessage;
+  std::optional<std::string> FReadFailure;
+  std::string FWriteFailure;
 };

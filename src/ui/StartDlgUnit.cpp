@@ -62,6 +62,9 @@ void TAutoStartDlg::done(int result) {
 
 void TAutoStartDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Shown again while it counts (restored after being minimised): the count goes on from
+  // the first show, without a tick of its own.
+  if (Timer1->isActive()) return;
   CenterOnScreen(*this);
   FormShow();
 }

@@ -11,7 +11,8 @@ class QTimer;
 // Modal dialog "Automatic Processing": counts DelayTime down once a second and then ends
 // with OK, so that the run starts. "Continue" ends it at once with OK; "Cancel", Escape
 // or the close box end it with Cancel (the run does not start). The one-second timer
-// "Timer1" runs only while the dialog is shown.
+// "Timer1" runs from the dialog's show until it ends; showing it again meanwhile (after
+// a minimise) changes nothing.
 class TAutoStartDlg : public QDialog {
   Q_OBJECT
   Q_PROPERTY(quint16 DelayTime READ DelayTime WRITE SetDelayTime)

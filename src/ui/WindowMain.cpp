@@ -18,7 +18,8 @@
 namespace {
 
 // A message and exit status 3 when no window can be opened. An automatic run in the
-// window ends the program with the status a run without it gives.
+// window ends the program with the status a run without it gives; a settings store that
+// cannot be read, with exit status 2.
 int RunWindow(int argc, char** argv) {
   TParamEval parameters;
   parameters.ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -34,7 +35,7 @@ int RunWindow(int argc, char** argv) {
   TFaldineMainForm mainForm(QString::fromStdString(ProgramName(argv[0])), settings);
   mainForm.show();
   const int loopStatus = application.exec();
-  return mainForm.AutomaticRunStatus().value_or(loopStatus);
+  return mainForm.ProgramExitStatus().value_or(loopStatus);
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "config/ZUBCfgMgrUnit.h"
@@ -53,12 +55,18 @@ bool HasDisplay() {
          HasEnvironment("QT_QPA_PLATFORM");
 }
 
-std::vector<SiteSettings> SitesFromSettingsStore(const std::string& programName) {
+// Runs the sites of the settings store; a store that cannot be read is reported and
+// runs nothing.
+int RunOnSettingsStore(const CommandLineSettings& settings, const std::string& programName) {
   SettingsStore store(QString::fromStdString(programName),
                       [](const std::string& message) { std::cerr << message << '\n'; });
+  if (const std::optional<std::string>& failure = store.ReadFailure()) {
+    std::cerr << *failure << '\n';
+    return esConfigurationError;
+  }
   std::vector<SiteSettings> sites;
   for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
-  return sites;
+  return RunHeadless(std::move(sites), settings.Delay, settings.Wait, std::cout, std::cerr);
 }
 
 // Loads the site configuration file; an exception while reading it (say, memory that
@@ -75,17 +83,17 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
   // A log reader that goes away must not end the run half-way: the log is lost, the
   // files are still written.
   ::signal(SIGPIPE, SIG_IGN);
-  if (settings.ConfigFilePath.empty()) {
-    return RunHeadless(SitesFromSettingsStore(programName), settings.Delay, settings.Wait,
-                       std::cout, std::cerr);
-  }
+  if (settings.ConfigFilePath.empty()) return RunOnSettingsStore(settings, programName);
   TQORConfigManager configuration;
   const bool loaded = LoadConfiguration(configuration, settings.ConfigFilePath);
   if (!loaded) {
     std::cerr << "Unable to load configuration from path \"" << settings.ConfigFilePath << "\"\n";
   }
+  if (const auto message = RewriteFailureMessage(configuration, settings.ConfigFilePath)) {
+    std::cerr << *message << '\n';
+  }
   const int status = RunHeadless(SitesFromConfiguration(configuration), settings.Delay,
-                                settings.Wait, std::cout, std::cerr);
+                                 settings.Wait, std::cout, std::cerr);
   return loaded ? status : MoreUrgentExitStatus(status, esConfigurationError);
 }
 
@@ -134,6 +142,18 @@ int Run(int argc, char** argv) {
   return RunWithoutWindow(settings, ProgramName(argv[0]));
 }
 
+// The exit status once standard output is closed: a write or close of it that failed is
+// reported, and makes the status at least that of a failed run.
+int CloseStandardOutput(CheckedStandardOutput& standardOutput, int status) {
+  const std::optional<std::string> failure = standardOutput.Close();
+  if (!failure) return status;
+  std::cerr << "faldine: standard output: " << *failure << '\n';
+  return MoreUrgentExitStatus(status, esSiteFailed);
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return RunReportingErrors(Run, argc, argv); }
+int main(int argc, char** argv) {
+  CheckedStandardOutput standardOutput;
+  return CloseStandardOutput(standardOutput, RunReportingErrors(Run, argc, argv));
+}

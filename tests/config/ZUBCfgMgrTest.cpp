@@ -1,5 +1,7 @@
 #include "config/ZUBCfgMgrUnit.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -501,6 +503,24 @@ TEST_F(ZUBCfgMgr, FailedRewriteDoesNotFailTheLoad) {
   EXPECT_EQ(FManager.DeptCount(), 1);
   EXPECT_TRUE(FileIsUnchanged(older));
   EXPECT_EQ(DirectoryEntries(FDir.Path()), std::vector<std::string>{"QORInfo.xml"});
+}
+
+// The caller reports a failed rewrite; the manager tells it why.
+TEST_F(ZUBCfgMgr, FailedRewriteTellsWhy) {
+  const std::string older = ConfigFile("<RestaurantDept><DeptID>10</DeptID></RestaurantDept>");
+  {
+    FailingWrites failing;  // as on a full disk
+    EXPECT_TRUE(LoadFile(older));
+    EXPECT_EQ(FManager.RewriteFailure(), "No space left on device");
+  }
+  ::chmod(FPath.c_str(), 0444);  // not replaced, even by root
+  EXPECT_TRUE(FManager.Load(FPath));
+  EXPECT_NE(FManager.RewriteFailure(), "");
+  ::chmod(FPath.c_str(), 0644);
+  EXPECT_TRUE(FManager.Load(FPath));
+  EXPECT_EQ(FManager.RewriteFailure(), "") << "rewritten";
+  EXPECT_TRUE(FManager.Load(FPath));
+  EXPECT_EQ(FManager.RewriteFailure(), "") << "nothing to rewrite";
 }
 
 TEST_F(ZUBCfgMgr, ValueThatXmlCannotCarryFailsTheSave) {

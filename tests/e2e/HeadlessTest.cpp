@@ -44,14 +44,16 @@ bool WaitForExit(pid_t child, int& status) {
 // Runs the program in `directory` with `arguments`. The environment is this process's
 // without a display and with XDG_CONFIG_HOME = directory/config, plus `environment`.
 // With `interruptAfterMs` the program gets Ctrl-C (SIGINT) that many milliseconds after
-// its start. `program` is the program file run. Its standard output and error are kept
-// in the directory while it runs, in files named with `outputTag`, so that runs in one
-// directory at once keep theirs apart.
+// its start. `program` is the program file run. Standard output goes to
+// `standardOutput` when it is given (and Out stays empty). Otherwise standard output and
+// error are kept in the directory while it runs, in files named with `outputTag`, so
+// that runs in one directory at once keep theirs apart.
 ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment = {},
                       int interruptAfterMs = -1, const char* program = FALDINE_PROGRAM,
-                      const std::string& outputTag = "") {
-  const fs::path outPath = directory / (".stdout" + outputTag);
+                      const fs::path& standardOutput = {}, const std::string& outputTag = "") {
+  const fs::path outPath =
+      standardOutput.empty() ? directory / (".stdout" + outputTag) : standardOutput;
   const fs::path errPath = directory / (".stderr" + outputTag);
   const pid_t child = ::fork();
   if (child == 0) {
@@ -84,9 +86,11 @@ ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>&
   }
   ProgramRun run;
   run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Out = ReadBytes(outPath);
+  if (standardOutput.empty()) {
+    run.Out = ReadBytes(outPath);
+    fs::remove(outPath);
+  }
   run.Err = ReadBytes(errPath);
-  fs::remove(outPath);
   fs::remove(errPath);
   return run;
 }
@@ -129,6 +133,10 @@ class E2ECase {
   // Compares the run's directory and standard output with the golden files.
   void ExpectGolden(const ProgramRun& run) const {
     EXPECT_EQ(run.Out, ReadBytes(FFixture / "stdout.txt"));
+    ExpectGoldenDirectory();
+  }
+  // Compares the run's directory with the golden files.
+  void ExpectGoldenDirectory() const {
     const auto actual = FilesBelow(FDir.Path());
     ExpectGoldenFiles(actual, FFixture / "expected");
     const auto expected = FilesBelow(FFixture / "expected");
@@ -156,7 +164,8 @@ class ExampleSite {
                  const std::string& outputTag = "") const {
     std::vector<std::string> arguments{"/nogui"};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    return RunProgram(FDir.Path(), arguments, {{"LC_ALL", locale}}, -1, FALDINE_PROGRAM, outputTag);
+    return RunProgram(FDir.Path(), arguments, {{"LC_ALL", locale}}, -1, FALDINE_PROGRAM, {},
+                      outputTag);
   }
   // An automatic run in the window, on a platform that needs no display.
   ProgramRun RunInWindow(const std::vector<std::string>& more = {}) const {
@@ -280,6 +289,64 @@ TEST(Headless, RefusedStoreValueIsReportedAndTicksNothing) {
   EXPECT_NE(result.Out.find("14: No output option specified."), std::string::npos) << result.Out;
 }
 
+// A settings store that cannot be read is reported and never written; nothing runs, with
+// or without a window.
+TEST(Headless, UnreadableSettingsStore) {
+  struct Case {
+    std::string name;
+    void (*spoil)(const fs::path& store);
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"a section heading without its closing bracket",
+       [](const fs::path& store) {
+         std::string content = ReadBytes(store);
+         content.replace(content.find("[14]"), 4, "[14");
+         WriteBytes(store, content);
+       },
+       "not in the settings file format"},
+      {"a directory in the file's place",
+       [](const fs::path& store) {
+         fs::remove(store);
+         fs::create_directory(store);
+       },
+       "Is a directory"},
+  };
+  const std::map<std::string, std::vector<std::string>> ways = {{"without a window", {"/nogui"}},
+                                                                {"in the window", {"/auto"}}};
+  for (const Case& c : cases) {
+    for (const auto& [way, arguments] : ways) {
+      SCOPED_TRACE(c.name + ", " + way);
+      const E2ECase run("settings-store");
+      const fs::path store = run.Path() / "config" / "Vantrel" / "faldine.conf";
+      c.spoil(store);
+      const auto before = FilesBelow(run.Path());
+      const ProgramRun result = run.Run(arguments, {{"QT_QPA_PLATFORM", "offscreen"}});
+      EXPECT_EQ(result.ExitStatus, 2);
+      const std::string message =
+          "Unable to read the settings store " + store.string() + ": " + c.cause + "\n";
+      EXPECT_NE(result.Err.find(message), std::string::npos) << result.Err;
+      EXPECT_EQ(result.Out, "");
+      EXPECT_TRUE(FilesBelow(run.Path()) == before) << "files touched";
+      EXPECT_TRUE(fs::is_directory(store) == (c.cause == "Is a directory"));
+    }
+  }
+}
+
+// A store that cannot be written is reported where the automatic run's operator looks:
+// on standard error, never in a box that waits for a click.
+TEST(Headless, SettingsStoreThatCannotBeWrittenInTheWindow) {
+  const TempDir dir;
+  fs::create_directory(dir.Path() / "config");
+  WriteBytes(dir.Path() / "config" / "Vantrel", "a file where the store's folder belongs");
+  const ProgramRun result = RunProgram(dir.Path(), {"/auto"}, {{"QT_QPA_PLATFORM", "offscreen"}});
+  EXPECT_EQ(result.ExitStatus, 1);  // no site is defined
+  const std::string store = (dir.Path() / "config" / "Vantrel" / "faldine.conf").string();
+  EXPECT_NE(result.Err.find("Unable to write the settings store " + store + ": Not a directory"),
+            std::string::npos)
+      << result.Err;
+}
+
 TEST(Headless, ConfigurationFileSitesAndTheirFailures) {
   // Older element names: the file is rewritten with the current ones when loaded.
   const E2ECase run("configuration-file");
@@ -287,6 +354,27 @@ TEST(Headless, ConfigurationFileSitesAndTheirFailures) {
   EXPECT_EQ(result.ExitStatus, 1);
   EXPECT_EQ(result.Err, "");
   run.ExpectGolden(result);
+}
+
+// The file uses older names and cannot be rewritten: the failure is reported, and the
+// run goes on with what was read, with the same exit status.
+TEST(Headless, ConfigurationFileThatCannotBeUpdated) {
+  const std::map<std::string, std::vector<std::string>> ways = {
+      {"without a window", {"/nogui", "@sites.xml"}}, {"in the window", {"/auto", "@sites.xml"}}};
+  for (const auto& [way, arguments] : ways) {
+    SCOPED_TRACE(way);
+    const E2ECase run("configuration-file");
+    const fs::path file = run.Path() / "sites.xml";
+    const std::string content = ReadBytes(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ProgramRun result = run.Run(arguments, {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_EQ(result.ExitStatus, 1);  // the fixture's failing site
+    const std::string message = "Unable to update the site configuration file sites.xml: ";
+    const std::size_t found = result.Err.find(message);
+    ASSERT_NE(found, std::string::npos) << result.Err;
+    EXPECT_NE(result.Err[found + message.size()], '\n') << "a cause follows";
+    EXPECT_EQ(ReadBytes(file), content);
+  }
 }
 
 TEST(Headless, AutomaticModeWithoutADisplayRunsWithoutWindow) {
@@ -322,6 +410,33 @@ TEST(Headless, ConfigurationThatCannotBeLoaded) {
     EXPECT_EQ(result.Err.rfind("Unable to load configuration from path \"" + c.file + "\"\n", 0),
               0u)
         << result.Err;
+  }
+}
+
+// Standard output that cannot be written (a full disk under a cron log): the run goes on
+// to its end and then says so, with exit status 1 unless a higher one applies.
+TEST(Headless, StandardOutputThatCannotBeWritten) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string err;
+  };
+  const std::string full = "faldine: standard output: No space left on device\n";
+  const Case cases[] = {
+      {{"/nogui"}, 1, full},
+      {{"/nogui", "@missing.xml"},
+       2,
+       "Unable to load configuration from path \"missing.xml\"\nNo sites defined.\n" + full},
+      {{"--help"}, 1, full},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const E2ECase run("settings-store");
+    const ProgramRun result =
+        RunProgram(run.Path(), c.arguments, {}, -1, FALDINE_PROGRAM, "/dev/full");
+    EXPECT_EQ(result.ExitStatus, c.status);
+    EXPECT_EQ(result.Err, c.err);
+    if (c.arguments == std::vector<std::string>{"/nogui"}) run.ExpectGoldenDirectory();
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ui/FaldineMainFormUnit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabBar>
@@ -18,6 +20,8 @@
 #include <sstream>
 
 #include "DialogTestSupport.h"
+#include "config/ZUBCfgMgrUnit.h"
+#include "processing/SiteListHost.h"
 #include "ui/HeadlessRunner.h"
 #include "ui/SettingsStore.h"
 
@@ -99,14 +103,22 @@ bool PrepareExampleSite(const QString& directory) {
   return QDir::setCurrent(directory);
 }
 
-// A site configuration file of the sites A, B and C, each reading "<name>.xml" with
-// "SCHEDULE.OUT" ticked, in `directory`; its path.
-QString WriteSiteConfiguration(const QString& directory) {
+// A department of a site configuration file: its DeptID and its XML data file.
+struct Department {
+  const char* Id;
+  const char* DataFile;
+};
+
+// A site configuration file of `departments` (by default the sites A, B and C, each
+// reading "<name>.xml"), each with "SCHEDULE.OUT" ticked, in `directory`; its path.
+QString WriteSiteConfiguration(const QString& directory,
+                               std::initializer_list<Department> departments = {
+                                   {"A", "A.xml"}, {"B", "B.xml"}, {"C", "C.xml"}}) {
   QByteArray depts;
-  for (const char* name : {"A", "B", "C"}) {
-    depts += QByteArray("<RestaurantDept><DeptID>") + name + "</DeptID><Tamsel><XMLDataEdit>" +
-             name +
-             ".xml</XMLDataEdit><ScheduleOutCheck>True</ScheduleOutCheck></Tamsel>"
+  for (const Department& dept : departments) {
+    depts += QByteArray("<RestaurantDept><DeptID>") + dept.Id + "</DeptID><Tamsel><XMLDataEdit>" +
+             dept.DataFile +
+             "</XMLDataEdit><ScheduleOutCheck>True</ScheduleOutCheck></Tamsel>"
              "</RestaurantDept>\n";
   }
   const QString path = directory + QStringLiteral("/sites.xml");
@@ -115,6 +127,75 @@ QString WriteSiteConfiguration(const QString& directory) {
                              "</RestaurantDepts>\n</QORRestaurantInfo>\n";
   if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
   return path;
+}
+
+// The file of the test's settings store.
+QString StoreFile() { return QSettings(QStringLiteral("Vantrel"), kStoreName).fileName(); }
+
+QByteArray FileContent(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes `names` the sites of the test's store, each with settings of its own.
+void StoreSitesWithSettings(const std::vector<std::string>& names) {
+  SettingsStore store = Store();
+  store.SaveSites(names);
+  for (const std::string& name : names) {
+    store.StoreSiteSettings(name, {.SiteName = name,
+                                   .XMLExportPath = "/in/" + name + ".xml",
+                                   .DestinationDirectory = "/out/" + name,
+                                   .ShiftsCheck = true});
+  }
+  QVERIFY(store.Sync());
+}
+
+// Replaces `text` in the store's file by `replacement`, as a user editing it would;
+// false when the file does not hold `text` or cannot be written.
+bool EditStoreFile(const QByteArray& text, const QByteArray& replacement) {
+  QByteArray content = FileContent(StoreFile());
+  if (!content.contains(text)) return false;
+  content.replace(text, replacement);
+  QFile file(StoreFile());
+  return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+         file.write(content) == content.size();
+}
+
+// The sites' groups in the store's file: the text of every section but "[General]".
+QStringList SiteGroupsInStoreFile() {
+  QStringList groups = QString::fromUtf8(FileContent(StoreFile())).split(QStringLiteral("\n["));
+  groups.removeIf(
+      [](const QString& group) { return group.startsWith(QStringLiteral("[General]")); });
+  return groups;
+}
+
+// While it exists, closes every message box that opens, keeping their texts.
+class MessageBoxCloser {
+ public:
+  MessageBoxCloser() {
+    FTimer.callOnTimeout([this] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (box == nullptr || !box->isVisible()) continue;
+        Texts << box->text();
+        box->accept();
+      }
+    });
+    FTimer.start(10);
+  }
+  QStringList Texts;
+
+ private:
+  QTimer FTimer;
+};
+
+// Makes the store's file, in a folder of its own, hold exactly `content`; its path.
+QString StoreFileWithContent(const QTemporaryDir& folder, const QByteArray& content) {
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+  if (!QDir(folder.path()).mkpath(QStringLiteral("Vantrel"))) return {};
+  QFile file(StoreFile());
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) return {};
+  return file.fileName();
 }
 
 // The last line of `text`, with its line end.
@@ -141,12 +222,21 @@ class MainFormTest : public QObject {
   void remembersItsSizeInRegistryModeOnly();
   void disablesProcessAfterOneRun();
   void siteDialogKeepsTheEditsAndShowsTheSelectedSite();
+  void emptySiteNamesLeaveEveryGroupAsItWas_data();
+  void emptySiteNamesLeaveEveryGroupAsItWas();
+  void refusedValuesStayStoredUntilChanged();
+  void unreadableStoreIsShownAndNeverWritten();
+  void storeThatCannotBeWrittenIsReported_data();
+  void storeThatCannotBeWrittenIsReported();
   void configurationFileSettingsFollowThePosition();
+  void configurationFileKeepsADepartmentWithoutDeptID();
   void cancelledSiteDialogReadsTheConfigurationFileAgain();
   void configurationFileModeClearsShiftsTxt();
+  void configurationFileThatCannotBeUpdatedIsLogged();
   void automaticModeRunsAndCloses_data();
   void automaticModeRunsAndCloses();
   void runWritesTheSameFilesAsTheHeadlessRun();
+  void logPaneHoldsTheLoggersLines();
   void rendersToPng();
 
  private:
@@ -304,6 +394,130 @@ void MainFormTest::configurationFileSettingsFollowThePosition() {
   QCOMPARE(shown.XMLData(), QStringLiteral("B.xml"));
 }
 
+void MainFormTest::emptySiteNamesLeaveEveryGroupAsItWas_data() {
+  QTest::addColumn<QByteArray>("sitesLine");
+  QTest::addColumn<int>("position");
+  QTest::newRow("in the middle") << QByteArray("Sites=\"12,,14\"") << 2;
+  QTest::newRow("at the end") << QByteArray("Sites=\"12,14,\"") << 3;
+  QTest::newRow("unquoted, read as a list") << QByteArray("Sites=12,,14") << 2;
+}
+
+// An empty name is QSettings' root group: storing a site of that name would remove every
+// site's group. Every tab is visited, so that each site is loaded and stored.
+void MainFormTest::emptySiteNamesLeaveEveryGroupAsItWas() {
+  QFETCH(QByteArray, sitesLine);
+  QFETCH(int, position);
+  StoreSitesWithSettings({"12", "14"});
+  QVERIFY(EditStoreFile("Sites=\"12,14\"", sitesLine));
+  const QStringList groups = SiteGroupsInStoreFile();
+  QStringList tabs;
+  QString log;
+  {
+    ShownWindow shown;
+    tabs = shown.TabCaptions();
+    for (int index = 0; index < shown.Tabs().count(); ++index) shown.Tabs().setCurrentIndex(index);
+    log = shown.Named<QPlainTextEdit>("StatusMemo").toPlainText();
+    shown.Window.close();
+  }
+  QCOMPARE(SiteGroupsInStoreFile(), groups);
+  QCOMPARE(tabs, QStringList({"12", "14"}));
+  QVERIFY2(log.contains(
+               QStringLiteral("Site list: empty site name at position %1 skipped").arg(position)),
+           qPrintable(log));
+}
+
+// A value the store refused shows as empty or clear; storing the site keeps it as it is
+// written until the operator changes the control.
+void MainFormTest::refusedValuesStayStoredUntilChanged() {
+  StoreSitesWithSettings({"12", "14"});
+  QVERIFY(EditStoreFile("ShiftsCheckBoxCFG.Checked=true", "ShiftsCheckBoxCFG.Checked=yes"));
+  QVERIFY(EditStoreFile("DetinationDirectoryTextEditCFG.Text=/out/12\n",
+                        "DetinationDirectoryTextEditCFG.Text=/out/12, old\n"));
+  const QStringList groups = SiteGroupsInStoreFile();
+  {
+    ShownWindow shown;
+    QCOMPARE(shown.Named<QLineEdit>("DetinationDirectoryTextEditCFG").text(), QString());
+    QVERIFY(!shown.Named<QCheckBox>("ShiftsCheckBoxCFG").isChecked());
+    shown.Tabs().setCurrentIndex(1);
+    shown.Tabs().setCurrentIndex(0);
+    shown.Window.close();
+  }
+  QCOMPARE(SiteGroupsInStoreFile(), groups);
+
+  {
+    ShownWindow shown;
+    shown.Named<QLineEdit>("DetinationDirectoryTextEditCFG").setText(QStringLiteral("/out/new"));
+    shown.Named<QCheckBox>("ShiftsCheckBoxCFG").setChecked(true);
+    shown.Window.close();
+  }
+  const SiteSettings stored = Store().LoadSiteSettings("12");
+  QCOMPARE(stored.DestinationDirectory, std::string("/out/new"));
+  QVERIFY(stored.ShiftsCheck);
+}
+
+// The operator is told, no site is shown or run, and the window closes without writing.
+void MainFormTest::unreadableStoreIsShownAndNeverWritten() {
+  const QTemporaryDir folder;
+  const QByteArray content = "[General]\nSites=12\n\n[12\nXMLDataEditCFG.Text=/in/12.xml\n";
+  const QString file = StoreFileWithContent(folder, content);
+  QVERIFY(!file.isEmpty());
+  const MessageBoxCloser boxes;
+  ShownWindow shown;
+  QTRY_VERIFY(!shown.Window.isVisible());
+  QCOMPARE(boxes.Texts, QStringList(QStringLiteral("Unable to read the settings store ") + file +
+                                    QStringLiteral(": not in the settings file format")));
+  QCOMPARE(shown.TabCaptions(), QStringList());
+  QCOMPARE(shown.Window.ProgramExitStatus(), std::optional<int>(esConfigurationError));
+  QCOMPARE(FileContent(file), content);
+}
+
+// The folder of the store is a file: the store cannot be written when the window closes.
+void MainFormTest::storeThatCannotBeWrittenIsReported_data() {
+  QTest::addColumn<bool>("automatic");
+  QTest::newRow("interactive: in a box") << false;
+  QTest::newRow("automatic: in the log, no box") << true;
+}
+
+void MainFormTest::storeThatCannotBeWrittenIsReported() {
+  QFETCH(bool, automatic);
+  const QTemporaryDir folder;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+  QFile notAFolder(folder.filePath(QStringLiteral("Vantrel")));
+  QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+  const QString message = QStringLiteral("Unable to write the settings store ") + StoreFile() +
+                          QStringLiteral(": Not a directory");
+  const MessageBoxCloser boxes;
+  CommandLineSettings settings;
+  settings.AutoProcess = automatic;
+  ShownWindow shown(settings);
+  if (!automatic) shown.Window.close();
+  QTRY_VERIFY(!shown.Window.isVisible());
+  const QString log = shown.Named<QPlainTextEdit>("StatusMemo").toPlainText();
+  if (automatic) {
+    QCOMPARE(boxes.Texts, QStringList());
+    QVERIFY2(log.contains(message), qPrintable(log));
+  } else {
+    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.first().startsWith(message), qPrintable(boxes.Texts.first()));
+  }
+}
+
+void MainFormTest::configurationFileKeepsADepartmentWithoutDeptID() {
+  CommandLineSettings settings;
+  settings.ConfigFilePath =
+      WriteSiteConfiguration(FStoreDir.path(), {{"A", "A.xml"}, {"", "B.xml"}, {"C", "C.xml"}})
+          .toStdString();
+  ShownWindow shown(settings);
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "", "C"}));
+  shown.Tabs().setCurrentIndex(1);
+  QCOMPARE(shown.XMLData(), QStringLiteral("B.xml"));
+  shown.Named<QLineEdit>("XMLDataEditCFG").setText(QStringLiteral("edited.xml"));
+  shown.Tabs().setCurrentIndex(2);
+  QCOMPARE(shown.XMLData(), QStringLiteral("C.xml"));
+  shown.Tabs().setCurrentIndex(1);
+  QCOMPARE(shown.XMLData(), QStringLiteral("edited.xml"));
+}
+
 void MainFormTest::cancelledSiteDialogReadsTheConfigurationFileAgain() {
   CommandLineSettings settings;
   settings.ConfigFilePath = WriteSiteConfiguration(FStoreDir.path()).toStdString();
@@ -330,6 +544,26 @@ void MainFormTest::configurationFileModeClearsShiftsTxt() {
   QVERIFY(shown.Named<QCheckBox>("ScheduleOutCheckBoxCFG").isChecked());
 }
 
+// An older group name makes the window's load rewrite the file, which is read-only.
+void MainFormTest::configurationFileThatCannotBeUpdatedIsLogged() {
+  const QString path = WriteSiteConfiguration(FStoreDir.path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  QByteArray content = file.readAll().replace("Tamsel>", "tamsel>");
+  QVERIFY(file.resize(0) && file.write(content) == content.size());
+  file.close();
+  QVERIFY(file.setPermissions(QFile::ReadOwner));
+  CommandLineSettings settings;
+  settings.ConfigFilePath = path.toStdString();
+  ShownWindow shown(settings);
+  QCOMPARE(shown.TabCaptions(), QStringList({"A", "B", "C"}));
+  const QString log = shown.Named<QPlainTextEdit>("StatusMemo").toPlainText();
+  QVERIFY2(log.contains(QStringLiteral("Unable to update the site configuration file ") + path +
+                        QStringLiteral(": ")),
+           qPrintable(log));
+  QCOMPARE(FileContent(path), content);
+}
+
 // The exit status of a run without a window. An unloadable configuration file is
 // reported in the log, not in a box that would wait for a click.
 void MainFormTest::automaticModeRunsAndCloses_data() {
@@ -350,9 +584,9 @@ void MainFormTest::automaticModeRunsAndCloses() {
   automatic.AutoProcess = true;
   automatic.ConfigFilePath = configFile.toStdString();
   ShownWindow shown(automatic);
-  QVERIFY(!shown.Window.AutomaticRunStatus());
+  QVERIFY(!shown.Window.ProgramExitStatus());
   QTRY_VERIFY(!shown.Window.isVisible());
-  QCOMPARE(shown.Window.AutomaticRunStatus(), std::optional<int>(status));
+  QCOMPARE(shown.Window.ProgramExitStatus(), std::optional<int>(status));
   QVERIFY(shown.Named<QPlainTextEdit>("StatusMemo").toPlainText().contains(logLine));
 }
 
@@ -385,6 +619,43 @@ void MainFormTest::runWritesTheSameFilesAsTheHeadlessRun() {
   QVERIFY(windowFiles.contains(QStringLiteral("out/12/Schedule.Out")));
   QCOMPARE(windowFiles.keys(), headlessFiles.keys());
   for (const QString& path : windowFiles.keys()) QCOMPARE(windowFiles[path], headlessFiles[path]);
+}
+
+// The logger keeps a message whole while its list holds fewer than 5000 lines, so a
+// heading begun at line 4999 ends at line 5002; later messages add no line. 705 sites
+// log 8 lines each: the closing heading of the 614th begins at line 4999.
+void MainFormTest::logPaneHoldsTheLoggersLines() {
+  const QTemporaryDir site;
+  QVERIFY(QDir(site.path()).mkdir(QStringLiteral("out")));
+  QFile data(site.filePath(QStringLiteral("data.xml")));
+  QVERIFY(data.open(QIODevice::WriteOnly) && data.write("<x/>\n") == 5);
+  data.close();
+  const QByteArray dept =
+      "<RestaurantDept><DeptID>s</DeptID><Brevane/><Tamsel>"
+      "<DestinationDirectoryText>" +
+      site.filePath(QStringLiteral("out")).toUtf8() + "</DestinationDirectoryText><XMLDataEdit>" +
+      data.fileName().toUtf8() + "</XMLDataEdit></Tamsel></RestaurantDept>\n";
+  QFile sites(site.filePath(QStringLiteral("sites.xml")));
+  const QByteArray content = "<QORRestaurantInfo><RestaurantDepts>\n" + dept.repeated(705) +
+                             "</RestaurantDepts></QORRestaurantInfo>\n";
+  QVERIFY(sites.open(QIODevice::WriteOnly) && sites.write(content) == content.size());
+  sites.close();
+
+  TQORConfigManager configuration;
+  QVERIFY(configuration.Load(sites.fileName().toStdString()));
+  SiteListHost host(SitesFromConfiguration(configuration));
+  TXmlDocument document;
+  std::vector<std::string> logLines;
+  ProcessAllSites(host, document, logLines);
+  QVERIFY(logLines.size() > TImportLogger::MaxLogLines);  // a heading went past the mark
+
+  CommandLineSettings settings;
+  settings.ConfigFilePath = sites.fileName().toStdString();
+  ShownWindow shown(settings);
+  QTest::mouseClick(&shown.Named<QPushButton>("ProcessButton"), Qt::LeftButton);
+  QStringList expected;
+  for (const std::string& line : logLines) expected << QString::fromStdString(line);
+  QCOMPARE(shown.Named<QPlainTextEdit>("StatusMemo").toPlainText().split(u'\n'), expected);
 }
 
 void MainFormTest::rendersToPng() {

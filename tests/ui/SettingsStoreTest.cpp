@@ -122,6 +122,46 @@ TEST_F(SettingsStoreTest, SiteListsWrittenByHand) {
   }
 }
 
+// An empty name would be QSettings' root group, whose removal wipes every site.
+TEST_F(SettingsStoreTest, EmptySiteNamesAreSkippedWithTheirPosition) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> sites;
+    std::vector<int> skipped;  // positions counted from 1
+  };
+  const Case cases[] = {
+      {"Sites=\"12,,14\"", {"12", "14"}, {2}},     {"Sites=\"12,14,\"", {"12", "14"}, {3}},
+      {"Sites=12,,14", {"12", "14"}, {2}},  // read as a list
+      {"Sites=\",\\\" \\\",12\"", {"12"}, {1, 2}}, {"Sites=\"\\\"\\\"\"", {}, {1}},
+  };
+  for (const Case& c : cases) {
+    SettingsStore store = HandWritten("[General]\n" + c.line + "\n");
+    EXPECT_EQ(store.LoadSites(), c.sites) << c.line;
+    std::vector<std::string> messages;
+    for (const int position : c.skipped) {
+      messages.push_back("Site list: empty site name at position " + std::to_string(position) +
+                         " skipped");
+    }
+    EXPECT_EQ(Messages, messages) << c.line;
+  }
+}
+
+TEST_F(SettingsStoreTest, AnEmptySiteNameHasNoGroup) {
+  SettingsStore store = HandWritten(
+      "[General]\nSites=12\nXMLDataEditCFG.Text=/in/root.xml\n\n"
+      "[12]\nXMLDataEditCFG.Text=/in/12.xml\n");
+  for (const std::string name : {"", " "}) {
+    EXPECT_EQ(store.LoadSiteSettings(name).XMLExportPath, "") << '"' << name << '"';
+    store.StoreSiteSettings(name, SampleSettings(name));
+  }
+  ASSERT_TRUE(store.Sync());
+  EXPECT_EQ(store.LoadSites(), std::vector<std::string>{"12"});
+  EXPECT_EQ(store.LoadSiteSettings("12").XMLExportPath, "/in/12.xml");
+  QSettings raw(QString::fromStdString(StoreFile("hand-written-1")), QSettings::IniFormat);
+  EXPECT_EQ(raw.value("XMLDataEditCFG.Text").toString(), QStringLiteral("/in/root.xml"));
+  EXPECT_EQ(raw.childGroups(), QStringList{"12"});
+}
+
 TEST_F(SettingsStoreTest, ChecksWrittenByHand) {
   struct Case {
     std::string line;
@@ -183,6 +223,70 @@ TEST_F(SettingsStoreTest, TextsWrittenByHand) {
       EXPECT_EQ(Messages, std::vector<std::string>{}) << c.value;
     }
   }
+}
+
+// The window shows a refused value as empty or clear and stores what it shows: the
+// stored value stays until the operator gives the option a value of its own.
+TEST_F(SettingsStoreTest, RefusedValuesStayUntilReplaced) {
+  SettingsStore store = HandWritten(
+      "[12]\nXMLDataEditCFG.Text=/in/12.xml\nDetinationDirectoryTextEditCFG.Text=/out,old\n"
+      "ShiftsCheckBoxCFG.Checked=yes\nPROJCheckBoxCFG.Checked=maybe\n");
+  const auto stored = [file = StoreFile("hand-written-1")](const char* key) {
+    return QSettings(QString::fromStdString(file), QSettings::IniFormat)
+        .value(QStringLiteral("12/") + QLatin1String(key));
+  };
+  SiteSettings shown = store.LoadSiteSettings("12");
+  shown.XMLExportPath = "/in/new.xml";
+  shown.ProjCheck = true;
+  store.StoreSiteSettings("12", shown);
+  ASSERT_TRUE(store.Sync());
+  EXPECT_EQ(stored("DetinationDirectoryTextEditCFG.Text"), QStringList({"/out", "old"}));
+  EXPECT_EQ(stored("ShiftsCheckBoxCFG.Checked"), QStringLiteral("yes"));
+  EXPECT_EQ(stored("PROJCheckBoxCFG.Checked"), QStringLiteral("true"));
+  EXPECT_EQ(stored("XMLDataEditCFG.Text"), QStringLiteral("/in/new.xml"));
+
+  shown.DestinationDirectory = "/out/12";
+  shown.ShiftsCheck = true;
+  store.StoreSiteSettings("12", shown);
+  ASSERT_TRUE(store.Sync());
+  EXPECT_EQ(stored("DetinationDirectoryTextEditCFG.Text"), QStringLiteral("/out/12"));
+  EXPECT_EQ(stored("ShiftsCheckBoxCFG.Checked"), QStringLiteral("true"));
+}
+
+// What cannot be read is never written: writing what little was understood of a file
+// would lose the rest of it.
+TEST_F(SettingsStoreTest, StoreThatCannotBeReadIsNeverWritten) {
+  const std::string content = "[General]\nSites=12\n\n[12\nXMLDataEditCFG.Text=/in/12.xml\n";
+  const std::string file = StoreFile("hand-written-1");
+  {
+    SettingsStore store = HandWritten(content);
+    EXPECT_EQ(store.ReadFailure(),
+              "Unable to read the settings store " + file + ": not in the settings file format");
+    store.SaveSites({"12", "14"});
+    store.StoreSiteSettings("12", SampleSettings("12"));
+    store.StoreWindowGeometry("geometry");
+    EXPECT_FALSE(store.Sync());
+  }
+  EXPECT_EQ(ReadBytes(file), content);
+
+  fs::remove(file);
+  fs::create_directory(file);
+  const SettingsStore directory("hand-written-1");
+  EXPECT_EQ(directory.ReadFailure(),
+            "Unable to read the settings store " + file + ": Is a directory");
+}
+
+TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenTellsWhy) {
+  const std::string folder = StoreFile("unused");
+  fs::create_directories(fs::path(folder).parent_path().parent_path());
+  WriteBytes(fs::path(folder).parent_path(), "a file where the store's folder belongs");
+  SettingsStore store("faldine-test");
+  EXPECT_EQ(store.ReadFailure(), std::nullopt);
+  store.SaveSites({"12"});
+  EXPECT_FALSE(store.Sync());
+  EXPECT_EQ(store.WriteFailure(), "Unable to write the settings store " + StoreFile() +
+                                      ": Not a directory. The sites and settings of this "
+                                      "session are not saved.");
 }
 
 TEST_F(SettingsStoreTest, SitesAndTheirSettingsRoundTrip) {

@@ -28,6 +28,7 @@ class StartDlgTest : public QObject {
   void isCreatedWithTenSecondsAndTheTimerOff();
   void countsOneSecondDownAndEndsWithOk();
   void endsAtOnceWithOkWhenShownWithNoTimeLeft();
+  void countsFromItsFirstShowOnly();
   void endsWithTheResultOfItsButtons_data();
   void endsWithTheResultOfItsButtons();
   void rendersToPng();
@@ -76,6 +77,25 @@ void StartDlgTest::endsAtOnceWithOkWhenShownWithNoTimeLeft() {
   QVERIFY(clock.elapsed() < 900);
   QCOMPARE(TimeLeftLabel(dialog).text(), QStringLiteral("Countdown complete"));
   QVERIFY(!Timer1(dialog).isActive());
+}
+
+// Minimised and restored, or hidden and shown again, the dialog counts on from its
+// first show: showing it again loses no second.
+void StartDlgTest::countsFromItsFirstShowOnly() {
+  TAutoStartDlg dialog;
+  dialog.SetDelayTime(5);
+  dialog.open();
+  QCOMPARE(TimeLeftLabel(dialog).text(), QStringLiteral("5 seconds left"));
+  dialog.showMinimized();
+  dialog.showNormal();
+  dialog.hide();
+  dialog.show();
+  QCOMPARE(TimeLeftLabel(dialog).text(), QStringLiteral("5 seconds left"));
+  QCOMPARE(dialog.DelayTime(), 4);
+  QVERIFY(Timer1(dialog).isActive());
+  QTRY_COMPARE_WITH_TIMEOUT(TimeLeftLabel(dialog).text(), QStringLiteral("4 seconds left"),
+                            kGenerousTimeoutMs);
+  dialog.reject();
 }
 
 void StartDlgTest::endsWithTheResultOfItsButtons_data() {
