@@ -397,10 +397,8 @@ std::optional<std::string> TQORConfigManager::TrySave(const std::string& fileNam
   } catch (const EUnwritableText&) {
     return "a value cannot be written as XML";
   }
-  errno = 0;  // not every refusal of the save sets it
   if (WriteFileAtomically(fileName, builder.Text())) return std::nullopt;
-  const int error = errno;
-  return error != 0 ? std::strerror(error) : "the file could not be replaced";
+  return std::strerror(errno);
 }
 
 bool TQORConfigManager::Update(const std::string& fileName) {

@@ -186,6 +186,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = gWrite(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;  // no progress, and no error to tell why
     if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }

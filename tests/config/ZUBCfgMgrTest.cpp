@@ -515,7 +515,7 @@ TEST_F(ZUBCfgMgr, FailedRewriteTellsWhy) {
   }
   ::chmod(FPath.c_str(), 0444);  // not replaced, even by root
   EXPECT_TRUE(FManager.Load(FPath));
-  EXPECT_NE(FManager.RewriteFailure(), "");
+  EXPECT_EQ(FManager.RewriteFailure(), "Permission denied");
   ::chmod(FPath.c_str(), 0644);
   EXPECT_TRUE(FManager.Load(FPath));
   EXPECT_EQ(FManager.RewriteFailure(), "") << "rewritten";
