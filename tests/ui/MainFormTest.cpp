@@ -1,5 +1,9 @@
 #include "ui/FaldineMainFormUnit.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -221,6 +225,7 @@ class MainFormTest : public QObject {
   void storesAndShowsASiteNameWithABlankQuoted();
   void remembersItsSizeInRegistryModeOnly();
   void disablesProcessAfterOneRun();
+  void busyRunLeavesProcessEnabled();
   void siteDialogKeepsTheEditsAndShowsTheSelectedSite();
   void emptySiteNamesLeaveEveryGroupAsItWas_data();
   void emptySiteNamesLeaveEveryGroupAsItWas();
@@ -357,6 +362,34 @@ void MainFormTest::disablesProcessAfterOneRun() {
   QTest::mouseClick(&process, Qt::LeftButton);
   QVERIFY(!process.isEnabled());
   QVERIFY(shown.Named<QLabel>("StatusLabel").text() != QStringLiteral("No transfer perfomed"));
+}
+
+// A run that found another run on its files processed nothing: the status says so and
+// Process can be pressed again.
+void MainFormTest::busyRunLeavesProcessEnabled() {
+  QTemporaryDir out;
+  SettingsStore store = Store();
+  store.SaveSites({"12"});
+  SiteSettings site;
+  site.SiteName = "12";
+  site.DestinationDirectory = out.path().toStdString();
+  site.ShiftsCheck = true;
+  store.StoreSiteSettings("12", site);
+  QVERIFY(store.Sync());
+  const int otherRun = ::open(QFile::encodeName(out.path()).constData(), O_RDONLY | O_DIRECTORY);
+  QCOMPARE(::flock(otherRun, LOCK_EX | LOCK_NB), 0);
+  CommandLineSettings noWaiting;
+  noWaiting.Wait = 0;
+  ShownWindow shown(noWaiting);
+  auto& process = shown.Named<QPushButton>("ProcessButton");
+  QTest::mouseClick(&process, Qt::LeftButton);
+  ::close(otherRun);
+  QVERIFY(process.isEnabled());
+  QCOMPARE(shown.Named<QLabel>("StatusLabel").text(),
+           QStringLiteral("Processing stopped: another run is using the same files."));
+  QVERIFY(shown.Named<QPlainTextEdit>("StatusMemo")
+              .toPlainText()
+              .contains(QStringLiteral("Another run kept %1 busy").arg(out.path())));
 }
 
 // Adding a site selects the first one: the fields must then be the first site's, and
