@@ -26,7 +26,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: faldine [@CONFIG] [/auto | /autoexit] [/delay[=N]] [/nogui] [--help] [--version]\n"
+    "Usage: faldine [@CONFIG] [/auto | /autoexit] [/delay[=N]] [/nogui] [/wait[=S]]\n"
+    "               [--help] [--version]\n"
     "\n"
     "Writes the back-office files of every configured site from its QOR XML data file.\n"
     "\n"
@@ -36,14 +37,19 @@ constexpr const char* kUsage =
     "  /delay[=N]   as /auto, after a countdown of N seconds (10 without N)\n"
     "  /nogui       run without a window: log lines and the final status on standard\n"
     "               output, the countdown on standard error\n"
+    "  /wait[=S]    wait at most S seconds for another run that uses the same\n"
+    "               directories (600 by default; 0: do not wait)\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
     "\n"
     "Exit status: 0 every site ended OK or had no output option; 1 a site failed, no\n"
-    "site is defined, the employee export clean-up failed, or the run stopped on an\n"
-    "unexpected error; 2 the site configuration file could not be loaded, or\n"
-    "FALDINE_CODEPAGE names a code page that cannot be used; 3 a window is needed but\n"
-    "none can be opened; 130 the countdown was cancelled with Ctrl-C.\n";
+    "site is defined, the employee export clean-up failed, standard output could not\n"
+    "be written, or the run stopped on an unexpected error; 2 the site configuration\n"
+    "file could not be loaded, the settings store cannot be read, or FALDINE_CODEPAGE\n"
+    "names a code page that cannot be used; 3 a window is needed but none can be\n"
+    "opened; 4 another run kept the same files busy (nothing was processed); 130 the\n"
+    "countdown was cancelled with Ctrl-C. When several apply, the first of 130, 4, 3,\n"
+    "2, 1 wins.\n";
 
 bool HasEnvironment(const char* name) {
   const char* value = ::getenv(name);
