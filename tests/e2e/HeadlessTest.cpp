@@ -440,6 +440,17 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
   }
 }
 
+// The README's pipe into head: head stops reading after the first line, so the program's
+// next line cannot be written and the run, although every site succeeds, ends with 1.
+TEST(Headless, PipedIntoHeadTheRunEndsWithOne) {
+  const ExampleSite site;
+  const std::string command = std::string(FALDINE_PROGRAM) +
+                              " /nogui | head -1 >/dev/null; exit ${PIPESTATUS[0]}";
+  const ProgramRun run = RunProgram(site.Path(), {"-c", command}, {}, -1, "/bin/bash");
+  EXPECT_EQ(run.ExitStatus, 1);
+  EXPECT_EQ(run.Err, "faldine: standard output: Broken pipe\n");
+}
+
 TEST(Headless, CodePageIsCheckedBeforeAnyFileIsTouched) {
   struct Case {
     std::string codePage;
