@@ -29,6 +29,16 @@ std::string_view FileKind(mode_t mode) {
   return "device";
 }
 
+// What the file of `size` bytes at `path` lacks at its end to end its last line: a
+// run killed or a disk filled in the middle of a line leaves one unfinished, and the
+// first line appended would be glued to it. Nothing for an empty or unreadable file.
+std::string_view MissingLineEnd(const std::string& path, off_t size) {
+  char last = '\n';
+  if (size > 0) ReadOnlyFile(path).ReadAt(static_cast<std::uint64_t>(size - 1), &last, 1);
+  if (last == '\n') return {};
+  return last == '\r' ? kLineEnd.substr(1) : kLineEnd;
+}
+
 bool WriteQuestionMark(const UnencodableCharacter&, std::string& replacement) {
   replacement = "?";
   return true;
@@ -67,6 +77,7 @@ bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
     ::close(std::exchange(FFd, -1));
     return false;
   }
+  if (mode == OpenMode::Append) FBuffer = MissingLineEnd(path, found.st_size);
   return true;
 }
 

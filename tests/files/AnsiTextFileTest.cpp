@@ -40,6 +40,24 @@ TEST(AnsiTextFile, AppendKeepsOldLinesAndCreateTruncates) {
   EXPECT_EQ(WriteLines(path, AnsiTextFile::OpenMode::CreateOrTruncate, {"three"}), "three\r\n");
 }
 
+// A file cut off in the middle of a line (a killed run, a full disk) gets its line
+// ended before new lines follow: the first new line stays a line of its own.
+TEST(AnsiTextFile, AppendEndsALineLeftUnfinished) {
+  TempDir dir;
+  const std::string path = dir.File("EMPJQZUB.DTX");
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "new\r\n"},
+      {"whole\r\n", "whole\r\nnew\r\n"},
+      {"\"C\",12,10", "\"C\",12,10\r\nnew\r\n"},
+      {"cut after CR\r", "cut after CR\r\nnew\r\n"},
+      {"line feed only\n", "line feed only\nnew\r\n"},
+  };
+  for (const auto& [before, after] : cases) {
+    WriteBytes(path, before);
+    EXPECT_EQ(WriteLines(path, AnsiTextFile::OpenMode::Append, {"new"}), after) << before;
+  }
+}
+
 TEST(AnsiTextFile, CodePageComesFromTheEnvironment) {
   TempDir dir;
   {
