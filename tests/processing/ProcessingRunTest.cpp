@@ -746,3 +746,16 @@ TEST_F(OverlappingRunsTest, OneDirectoryUnderSeveralNamesIsLockedOnce) {
   EXPECT_FALSE(result.Busy);
   EXPECT_EQ(result.StatusText, "Processing. 12: OK. 12: OK. 12: OK. Done.");
 }
+
+// A directory that cannot be locked at all (here: a loop of symbolic links, which no
+// open can resolve) is named in the log, and the run goes on without its lock.
+TEST_F(OverlappingRunsTest, ADirectoryThatCannotBeLockedIsLoggedAndTheRunGoesOn) {
+  SiteSettings site = WritingSite("out");
+  std::filesystem::create_symlink("loop", FDir.Path() / "loop");
+  site.DestinationDirectory = FDir.File("loop/out");
+  const RunResult result = RunWaiting(site, std::chrono::seconds(0));
+  EXPECT_FALSE(result.Busy);
+  EXPECT_EQ(FLog.front(), "Overlapping runs are not prevented for " + FDir.File("loop/out") +
+                              ": Too many levels of symbolic links");
+  EXPECT_EQ(result.StatusText, "Processing. 12: Invalid output directory. Done.");
+}
