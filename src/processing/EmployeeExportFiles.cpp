@@ -46,11 +46,6 @@ bool EmployeeExportFiles::Unchanged(const std::string& key,
          *found->second.Version == *current;
 }
 
-std::optional<FileIdentity> EmployeeExportFiles::KnownVersion(const std::string& key) const {
-  const auto found = FFiles.find(key);
-  return found == FFiles.end() ? std::nullopt : found->second.Version;
-}
-
 std::vector<EmployeeExportFiles::QueuedFile> EmployeeExportFiles::CleanUpList() const {
   std::vector<QueuedFile> files;
   for (const auto& [key, file] : FFiles) {

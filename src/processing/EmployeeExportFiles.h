@@ -54,8 +54,6 @@ class EmployeeExportFiles {
   // True when every load of the file matched the version the run knew before it, and
   // `current` (the file as it is now) is still the version the run knows last.
   bool Unchanged(const std::string& key, const std::optional<FileIdentity>& current) const;
-  // The version of the file the run knows last; nothing when it never loaded it.
-  std::optional<FileIdentity> KnownVersion(const std::string& key) const;
 
   // The files to clean, each once, sorted by their path ignoring case (paths equal
   // ignoring case in a fixed order).
