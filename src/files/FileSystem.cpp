@@ -287,9 +287,9 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
 }
 
 std::optional<std::uintmax_t> RegularFileSize(const std::string& path) {
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  return static_cast<std::uintmax_t>(status.st_size);
+  const std::optional<FileIdentity> identity = IdentityOf(path);
+  if (!identity) return std::nullopt;
+  return static_cast<std::uintmax_t>(identity->Size);
 }
 
 bool FileExists(const std::string& path) {

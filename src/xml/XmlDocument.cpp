@@ -288,7 +288,9 @@ ReplaceOutcome TXmlDocument::SaveIfUnchanged(const std::string& path,
 }
 
 ReplaceOutcome TXmlDocument::Write(const std::string& path, const FileIdentity* expected) {
-  if (!DocumentElement() || !FEncoding.LoadsAgain()) return ReplaceOutcome::Failed;
+  // A document loaded from a file in an encoding that does not load back is empty: its
+  // load failed, so it is never saved.
+  if (!DocumentElement()) return ReplaceOutcome::Failed;
   std::string bytes;
   if (!Encode(bytes)) return WriteInUtf8(path, expected);
   return Replace(path, bytes, expected);
