@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "settings/SettingsStore.h"
 #include "text/TextUtils.h"
-#include "ui/SettingsStore.h"
 
 namespace {
 

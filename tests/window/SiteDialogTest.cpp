@@ -1,4 +1,4 @@
-#include "ui/SiteDialogUnit.h"
+#include "window/SiteDialogUnit.h"
 
 #include <QListWidget>
 #include <QSignalSpy>

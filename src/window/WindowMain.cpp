@@ -8,12 +8,12 @@
 
 #include <QApplication>
 
-#include "ui/FaldineMainFormUnit.h"
-#include "ui/HeadlessRunner.h"
-#include "ui/JQParamEvalUnit.h"
-#include "ui/ProgramStart.h"
-#include "ui/WindowLook.h"
-#include "ui/WindowProbe.h"
+#include "app/ExitStatus.h"
+#include "app/JQParamEvalUnit.h"
+#include "app/ProgramStart.h"
+#include "window/FaldineMainFormUnit.h"
+#include "window/WindowLook.h"
+#include "window/WindowProbe.h"
 
 namespace {
 

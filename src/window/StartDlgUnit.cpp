@@ -1,11 +1,11 @@
-#include "ui/StartDlgUnit.h"
+#include "window/StartDlgUnit.h"
 
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
 
-#include "ui/WindowLook.h"
+#include "window/WindowLook.h"
 
 namespace {
 

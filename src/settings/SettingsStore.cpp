@@ -1,4 +1,4 @@
-#include "ui/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,8 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "settings/CommaText.h"
 #include "text/TextUtils.h"
-#include "ui/CommaText.h"
 
 namespace {
 

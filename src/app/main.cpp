@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/HeadlessRunner.h"
+#include "app/JQParamEvalUnit.h"
+#include "app/ProgramStart.h"
 #include "config/ZUBCfgMgrUnit.h"
-#include "ui/HeadlessRunner.h"
-#include "ui/JQParamEvalUnit.h"
-#include "ui/ProgramStart.h"
-#include "ui/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

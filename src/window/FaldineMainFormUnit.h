@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/JQParamEvalUnit.h"
 #include "processing/ProcessingRun.h"
-#include "ui/JQParamEvalUnit.h"
-#include "ui/SiteDialogUnit.h"
+#include "window/SiteDialogUnit.h"
 #include "xml/XmlDocument.h"
 
 class QCheckBox;
@@ -53,7 +53,7 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   ~TFaldineMainForm() override;
 
   // The exit status the program ends with once the window has closed, when it is not
-  // that of the event loop (see ExitStatus in HeadlessRunner.h): the automatic run's,
+  // that of the event loop (see app/ExitStatus.h): the automatic run's,
   // or esConfigurationError when the settings store could not be read; nothing else.
   std::optional<int> ProgramExitStatus() const { return FProgramExitStatus; }
 

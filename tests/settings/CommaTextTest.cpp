@@ -1,4 +1,4 @@
-#include "ui/CommaText.h"
+#include "settings/CommaText.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ExitStatus.h"
 #include "processing/ProcessingRun.h"
 
 class TQORConfigManager;
@@ -19,22 +20,6 @@ class TQorDeptConfig;
 // the export settings of its Tamsel group; "SHIFTS.TXT" and "yyyymmdd.CCF" are clear,
 // as the file does not hold them.
 SiteSettings SiteFromDepartment(const TQorDeptConfig& dept);
-
-// Exit statuses of the program.
-enum ExitStatus : int {
-  esAllSucceeded = 0,        // every site ended "OK" or "No output option specified"
-  esSiteFailed = 1,          // a site failed, no site is defined, the clean-up failed, or the run
-                             // stopped on an unexpected error
-  esConfigurationError = 2,  // the site configuration file could not be loaded, or the
-                             // code page of FALDINE_CODEPAGE cannot be used
-  esNoWindow = 3,            // a window is needed and cannot be opened
-  esBusy = 4,                // another run kept the same files busy: nothing processed
-  esInterrupted = 130,       // Ctrl-C during the countdown: nothing processed
-};
-
-// Of two exit statuses, the one that tells more: the first of 130, 4, 3, 2, 1 that
-// either is, else 0.
-int MoreUrgentExitStatus(int a, int b);
 
 // The sites of a site configuration file, as the window takes them: site i is
 // department i, named by its DeptID, with the export settings of its Tamsel group;

@@ -1,4 +1,4 @@
-#include "ui/JQParamEvalUnit.h"
+#include "app/JQParamEvalUnit.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,11 +1,11 @@
-#include "ui/ProgramStart.h"
+#include "app/ProgramStart.h"
 
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
+#include "app/ExitStatus.h"
 #include "files/AnsiTextFile.h"
-#include "ui/HeadlessRunner.h"
 
 std::string ProgramName(const char* programPath) {
   const std::string name = std::filesystem::path(programPath).stem().string();

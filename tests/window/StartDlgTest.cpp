@@ -1,4 +1,4 @@
-#include "ui/StartDlgUnit.h"
+#include "window/StartDlgUnit.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

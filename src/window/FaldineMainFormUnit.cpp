@@ -1,4 +1,4 @@
-#include "ui/FaldineMainFormUnit.h"
+#include "window/FaldineMainFormUnit.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -19,13 +19,13 @@
 #include <exception>
 #include <iostream>
 
+#include "app/HeadlessRunner.h"
 #include "config/ZUBCfgMgrUnit.h"
 #include "files/AnsiTextFile.h"
-#include "ui/CommaText.h"
-#include "ui/HeadlessRunner.h"
-#include "ui/SettingsStore.h"
-#include "ui/StartDlgUnit.h"
-#include "ui/WindowLook.h"
+#include "settings/CommaText.h"
+#include "settings/SettingsStore.h"
+#include "window/StartDlgUnit.h"
+#include "window/WindowLook.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/WindowProbe.h"
+#include "window/WindowProbe.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "ui/SiteDialogUnit.h"
+#include "window/SiteDialogUnit.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "text/TextUtils.h"
-#include "ui/WindowLook.h"
+#include "window/WindowLook.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/HeadlessRunner.h"
+#include "app/HeadlessRunner.h"
 
 #include <signal.h>
 #include <time.h>
@@ -77,13 +77,6 @@ std::optional<std::string> RewriteFailureMessage(const TQORConfigManager& config
   if (configuration.RewriteFailure().empty()) return std::nullopt;
   return "Unable to update the site configuration file " + path + ": " +
          configuration.RewriteFailure();
-}
-
-int MoreUrgentExitStatus(int a, int b) {
-  for (const int status : {esInterrupted, esBusy, esNoWindow, esConfigurationError, esSiteFailed}) {
-    if (a == status || b == status) return status;
-  }
-  return esAllSucceeded;
 }
 
 int RunExitStatus(const RunResult& result, bool noSites) {

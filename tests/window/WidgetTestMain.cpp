@@ -3,7 +3,7 @@
 // display.
 #include <QApplication>
 
-#include "ui/WindowLook.h"
+#include "window/WindowLook.h"
 
 int RunSiteDialogTests(int argc, char** argv);
 int RunStartDlgTests(int argc, char** argv);

@@ -1,4 +1,4 @@
-#include "ui/FaldineMainFormUnit.h"
+#include "window/FaldineMainFormUnit.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -24,10 +24,10 @@
 #include <sstream>
 
 #include "DialogTestSupport.h"
+#include "app/HeadlessRunner.h"
 #include "config/ZUBCfgMgrUnit.h"
 #include "processing/SiteListHost.h"
-#include "ui/HeadlessRunner.h"
-#include "ui/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 

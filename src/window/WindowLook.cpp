@@ -1,4 +1,4 @@
-#include "ui/WindowLook.h"
+#include "window/WindowLook.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,0 +1,10 @@
+#include "app/ExitStatus.h"
+
+#include <initializer_list>
+
+int MoreUrgentExitStatus(int a, int b) {
+  for (const int status : {esInterrupted, esBusy, esNoWindow, esConfigurationError, esSiteFailed}) {
+    if (a == status || b == status) return status;
+  }
+  return esAllSucceeded;
+}
