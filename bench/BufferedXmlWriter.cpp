@@ -4,6 +4,8 @@
 #include <charconv>
 #include <stdexcept>
 
+namespace faldine::bench {
+
 namespace {
 
 // Large enough that writes cost nothing next to building the text.
@@ -159,3 +161,5 @@ void BufferedXmlWriter::Flush() {
   }
   FBuffer.clear();
 }
+
+}  // namespace faldine::bench

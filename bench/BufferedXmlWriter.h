@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace faldine::bench {
+
 class BufferedXmlWriter {
  public:
   // Counts bytes only; nothing is written anywhere.
@@ -55,3 +57,5 @@ class BufferedXmlWriter {
   std::uint64_t FBytes = 0;
   int FDepth = 0;
 };
+
+}  // namespace faldine::bench

@@ -7,6 +7,8 @@
 
 #include "text/DateTime.h"
 
+namespace faldine::bench {
+
 // A date, time or date-time as the document writes it.
 class TimeText {
  public:
@@ -61,3 +63,5 @@ inline std::string_view Flag(bool value) { return value ? "true" : "false"; }
 inline std::int64_t HundredthsOfHours(int minutes) {
   return static_cast<std::int64_t>(minutes) * 100 / 60;
 }
+
+}  // namespace faldine::bench

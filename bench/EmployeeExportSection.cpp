@@ -6,6 +6,8 @@
 #include "DocumentTexts.h"
 #include "text/Numbers.h"
 
+namespace faldine::bench {
+
 namespace {
 
 void WriteShiftLimits(BufferedXmlWriter& out, std::string_view name, Random& random) {
@@ -122,3 +124,5 @@ void WriteEmployeeEntry(BufferedXmlWriter& out, const DocumentPlan& plan, int nu
   WriteAvailability(out, employee, plan.Departments, random);
   out.Close("employeeentry");
 }
+
+}  // namespace faldine::bench

@@ -10,6 +10,8 @@
 #include "GeneratedSite.h"
 #include "QorDocumentGenerator.h"
 
+namespace faldine::bench {
+
 namespace {
 
 constexpr const char* Usage =
@@ -53,7 +55,7 @@ bool ParseArguments(int argc, char** argv, QorDocumentOptions& options, std::str
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int GenerateDocument(int argc, char** argv) {
   QorDocumentOptions options;
   std::string output;
   if (!ParseArguments(argc, argv, options, output)) {
@@ -71,3 +73,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 }
+
+}  // namespace faldine::bench
+
+int main(int argc, char** argv) { return faldine::bench::GenerateDocument(argc, argv); }

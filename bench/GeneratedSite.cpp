@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 
+namespace faldine::bench {
+
 namespace {
 
 std::uint64_t Mix(std::uint64_t value) {
@@ -213,3 +215,5 @@ const std::vector<std::string_view>& LaborClassNames() {
                                                    "Minor 7", "Minor 8"};
   return names;
 }
+
+}  // namespace faldine::bench

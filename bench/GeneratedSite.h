@@ -12,6 +12,8 @@
 
 #include "text/DateTime.h"
 
+namespace faldine::bench {
+
 // Draws of the generator that must not depend on one another get a stream each.
 enum class RandomStream : std::uint64_t { Profile = 1, DeptDay, Projection, Shifts, Export };
 
@@ -130,3 +132,5 @@ struct DocumentPlan {
   int Employees;
   std::vector<Department> Departments;
 };
+
+}  // namespace faldine::bench

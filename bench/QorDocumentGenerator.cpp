@@ -7,6 +7,8 @@
 #include "ScheduleSection.h"
 #include "text/Numbers.h"
 
+namespace faldine::bench {
+
 namespace {
 
 // Every third employee has a record in the employee export.
@@ -57,3 +59,5 @@ QorDocumentSummary WriteQorDocument(const std::string& path, const QorDocumentOp
   out.Finish();
   return {out.Bytes(), plan.Employees};
 }
+
+}  // namespace faldine::bench

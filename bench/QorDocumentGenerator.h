@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace faldine::bench {
+
 struct QorDocumentOptions {
   std::uint64_t TargetBytes = 10'000'000;  // used when Employees is 0
   int Employees = 0;                       // 0: as many as make about TargetBytes
@@ -26,3 +28,5 @@ struct QorDocumentSummary {
 // there; the same options give the same bytes. Requires Departments >= 1 and
 // Employees >= 0. Throws std::runtime_error when the file cannot be written.
 QorDocumentSummary WriteQorDocument(const std::string& path, const QorDocumentOptions& options);
+
+}  // namespace faldine::bench

@@ -5,6 +5,8 @@
 
 #include "DocumentTexts.h"
 
+namespace faldine::bench {
+
 namespace {
 
 // --- departments
@@ -206,3 +208,5 @@ void WriteSchedule(BufferedXmlWriter& out, const DocumentPlan& plan, int week) {
   out.Close("scheduleemployees");
   out.Close("schedule");
 }
+
+}  // namespace faldine::bench

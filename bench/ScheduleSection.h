@@ -6,6 +6,10 @@
 #include "BufferedXmlWriter.h"
 #include "GeneratedSite.h"
 
+namespace faldine::bench {
+
 // Writes the `schedule` element of week 0 (weektype "current") or week 1 ("previous"),
 // starting at WeekStart(week).
 void WriteSchedule(BufferedXmlWriter& out, const DocumentPlan& plan, int week);
+
+}  // namespace faldine::bench

@@ -21,6 +21,8 @@
 #include "processing/ProcessingRun.h"
 #include "xml/XmlDocument.h"
 
+namespace faldine::bench {
+
 namespace {
 
 // A writer of the run, by the name given on the command line.
@@ -77,7 +79,7 @@ std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int TimeWriter(int argc, char** argv) {
   const TimedWriter* writer = argc == 5 ? FindWriter(argv[1]) : nullptr;
   if (writer == nullptr) {
     std::fputs(
@@ -105,3 +107,7 @@ int main(int argc, char** argv) {
   std::printf("%s\n", SecondsText(elapsed).c_str());
   return 0;
 }
+
+}  // namespace faldine::bench
+
+int main(int argc, char** argv) { return faldine::bench::TimeWriter(argc, argv); }

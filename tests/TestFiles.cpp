@@ -8,6 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
+namespace faldine {
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "faldine-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -55,3 +57,5 @@ std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory
   std::sort(names.begin(), names.end());
   return names;
 }
+
+}  // namespace faldine

@@ -8,6 +8,8 @@
 
 #include "files/FileSystem.h"
 
+namespace faldine {
+
 // A fresh directory under the system's temporary directory, removed with everything
 // in it when the object goes away.
 class TempDir {
@@ -46,3 +48,5 @@ class FailingWrites {
 
 // Names of the entries of a directory, sorted.
 std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory);
+
+}  // namespace faldine

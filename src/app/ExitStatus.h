@@ -2,6 +2,8 @@
 // how two of them combine.
 #pragma once
 
+namespace faldine {
+
 enum ExitStatus : int {
   esAllSucceeded = 0,        // every site ended "OK" or "No output option specified"
   esSiteFailed = 1,          // a site failed, no site is defined, the clean-up failed, or the run
@@ -16,3 +18,5 @@ enum ExitStatus : int {
 // Of two exit statuses, the one that tells more: the first of 130, 4, 3, 2, 1 that
 // either is, else 0.
 int MoreUrgentExitStatus(int a, int b);
+
+}  // namespace faldine

@@ -14,6 +14,8 @@
 #include "processing/SiteListHost.h"
 #include "text/Numbers.h"
 
+namespace faldine {
+
 namespace {
 
 volatile sig_atomic_t gInterrupted = 0;
@@ -144,3 +146,5 @@ int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::uint1
   out << result.StatusText << '\n' << std::flush;
   return RunExitStatus(result, noSites);
 }
+
+}  // namespace faldine

@@ -13,6 +13,8 @@
 #include "app/ExitStatus.h"
 #include "processing/ProcessingRun.h"
 
+namespace faldine {
+
 class TQORConfigManager;
 class TQorDeptConfig;
 
@@ -72,3 +74,5 @@ class CheckedStandardOutput : private std::streambuf {
 // files (saying so on `err`); returns the exit status.
 int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::uint16_t wait,
                 std::ostream& out, std::ostream& err);
+
+}  // namespace faldine

@@ -12,6 +12,8 @@
 #error "The build defines FALDINE_VERSION_MAJOR, _MINOR, _PATCH and _TWEAK"
 #endif
 
+namespace faldine {
+
 namespace {
 
 constexpr std::size_t kMaxSwitchValueLength = 255;
@@ -152,3 +154,5 @@ std::string GetVersionText(bool includeBuild) {
   if (includeBuild) text += "." + IntToStr(version.Build);
   return text;
 }
+
+}  // namespace faldine

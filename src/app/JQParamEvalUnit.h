@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace faldine {
+
 // The parameters of one command line, split into standard parameters and switches.
 // Switch names compare without regard to ASCII letter case.
 class TParamEval {
@@ -89,3 +91,5 @@ bool ReadFileVersion(FileVersionRec& version);
 // "Major.Minor.Release.Build" when `includeBuild`, else "Major.Minor.Release"; empty when
 // ReadFileVersion failed.
 std::string GetVersionText(bool includeBuild);
+
+}  // namespace faldine

@@ -7,6 +7,8 @@
 #include "app/ExitStatus.h"
 #include "files/AnsiTextFile.h"
 
+namespace faldine {
+
 std::string ProgramName(const char* programPath) {
   const std::string name = std::filesystem::path(programPath).stem().string();
   return name.empty() ? "faldine" : name;
@@ -30,3 +32,5 @@ int RunReportingErrors(int (*run)(int argc, char** argv), int argc, char** argv)
   }
   return esSiteFailed;
 }
+
+}  // namespace faldine

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace faldine {
+
 // The program file's name without directory and extension: the settings store's name.
 // The window program is started with the faldine program's own name, so both use one
 // store.
@@ -16,3 +18,5 @@ bool CodePageIsUsable();
 // Runs the program's `run`; an exception that reaches it ends the program with a
 // message on standard error and the exit status of a failed run.
 int RunReportingErrors(int (*run)(int argc, char** argv), int argc, char** argv);
+
+}  // namespace faldine

@@ -23,6 +23,8 @@
 #include "config/ZUBCfgMgrUnit.h"
 #include "settings/SettingsStore.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr const char* kUsage =
@@ -159,7 +161,10 @@ int CloseStandardOutput(CheckedStandardOutput& standardOutput, int status) {
 
 }  // namespace
 
+}  // namespace faldine
+
 int main(int argc, char** argv) {
-  CheckedStandardOutput standardOutput;
-  return CloseStandardOutput(standardOutput, RunReportingErrors(Run, argc, argv));
+  faldine::CheckedStandardOutput standardOutput;
+  return faldine::CloseStandardOutput(standardOutput,
+                                      faldine::RunReportingErrors(faldine::Run, argc, argv));
 }

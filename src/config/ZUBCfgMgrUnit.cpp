@@ -14,6 +14,8 @@
 #include "xml/XmlDocument.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 // ---- Reading ----
@@ -415,3 +417,5 @@ std::size_t TQORConfigManager::CheckedPosition(int deptIndex) const {
   }
   return static_cast<std::size_t>(deptIndex);
 }
+
+}  // namespace faldine

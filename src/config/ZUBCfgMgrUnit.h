@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+namespace faldine {
+
 // The import settings of one department. Each import counts as active only when its
 // flag is set and its path is not empty.
 class TQorBrevaneConfig {
@@ -173,3 +175,5 @@ class TQORConfigManager {
   bool FRewriteOnRead = false;
   std::string FRewriteFailure;
 };
+
+}  // namespace faldine

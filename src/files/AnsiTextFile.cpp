@@ -10,6 +10,8 @@
 
 #include "files/FileSystem.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::size_t kFlushThreshold = 64 * 1024;
@@ -121,3 +123,5 @@ bool AnsiTextFile::CloseOrRaise(const std::string& path, bool writeFailureReport
   if (!closed && !writeFailureReported) throw EInOutError("Unable to complete " + path);
   return closed;
 }
+
+}  // namespace faldine

@@ -17,6 +17,8 @@
 
 #include "text/TextEncoding.h"
 
+namespace faldine {
+
 // Raised by writers whose file could not be written completely at its close.
 class EInOutError : public std::runtime_error {
  public:
@@ -80,3 +82,5 @@ class AnsiTextFile {
   std::unique_ptr<Utf8Encoder> FEncoder;
   std::string FNotRegularFileMessage;
 };
+
+}  // namespace faldine

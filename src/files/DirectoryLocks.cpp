@@ -11,6 +11,8 @@
 #include <thread>
 #include <tuple>
 
+namespace faldine {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -113,3 +115,5 @@ bool DirectoryLocks::Lock(const std::vector<std::string>& directories,
   }
   return true;
 }
+
+}  // namespace faldine

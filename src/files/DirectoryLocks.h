@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace faldine {
+
 class DirectoryLocks {
  public:
   // What the caller hears while the locks are taken.
@@ -55,3 +57,5 @@ class DirectoryLocks {
 
   std::vector<OpenDirectory> FDirectories;
 };
+
+}  // namespace faldine

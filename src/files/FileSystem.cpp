@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace faldine {
+
 namespace {
 
 WriteFunction gWrite = ::write;
@@ -322,3 +324,5 @@ std::string ExtractFileName(std::string_view path) {
   const std::size_t delimiter = path.rfind('/');
   return std::string(delimiter == std::string_view::npos ? path : path.substr(delimiter + 1));
 }
+
+}  // namespace faldine

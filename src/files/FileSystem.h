@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace faldine {
+
 // What tells one version of a file from another: saving a file anew gives it a new
 // inode, a change in place a new size or modification time. The change time is left
 // out: a change of permissions or owner (a backup tool) leaves the content as it was.
@@ -107,3 +109,5 @@ void RemoveFileIfPresent(const std::string& path);
 std::string ExtractFileName(std::string_view path);
 // The path with the platform's path delimiter at its end, added when missing.
 std::string IncludeTrailingPathDelimiter(std::string_view path);
+
+}  // namespace faldine

@@ -14,6 +14,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 // The code of a labour class name that is not in LabourClassNames ("Adult 1").
@@ -225,3 +227,5 @@ bool WriteEmployeeInterfaceFile(const std::string& deptId, TImportLogger& logger
   employeesWritten = closed && entriesHandled;
   return result;
 }
+
+}  // namespace faldine

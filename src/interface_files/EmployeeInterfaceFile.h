@@ -12,6 +12,8 @@
 #include "processing/ImportLoggerUnit.h"
 #include "xml/XmlDocument.h"
 
+namespace faldine {
+
 // Fills `limits` from the child element `elementName` of `employeeEntry` ("regshifts",
 // "regcloses", "altshifts" or "altcloses"): its "week", "weekend", "total" and "inrow"
 // in that order. All start at 0; an empty text leaves its field 0; a text that is no
@@ -43,3 +45,5 @@ TEmpHolderRec ReadEmployeeRecord(const std::string& deptId, pugi::xml_node emplo
 bool WriteEmployeeInterfaceFile(const std::string& deptId, TImportLogger& logger,
                                 const std::string& destinationDirectory, TXmlDocument& document,
                                 bool& employeesWritten);
+
+}  // namespace faldine

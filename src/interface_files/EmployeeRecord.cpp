@@ -9,6 +9,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 // Characters kept of the names that the line cuts.
@@ -217,3 +219,5 @@ bool WriteEmployeeLine(AnsiTextFile& file, const std::string& deptId, const TEmp
                        const FormatSettings& settings) {
   return file.WriteLine(EmployeeLine(deptId, record, settings));
 }
+
+}  // namespace faldine

@@ -17,6 +17,8 @@
 #include "text/DateTime.h"
 #include "text/Numbers.h"
 
+namespace faldine {
+
 // The class of an availability span, written as a one-letter code: avlUndef as the
 // empty text, avlAvailable "A", avlRestrict "R", avlFixed "F".
 enum TAvailType { avlUndef, avlAvailable, avlRestrict, avlFixed };
@@ -119,3 +121,5 @@ std::string EmployeeLine(const std::string& deptId, const TEmpHolderRec& record,
 // failed (or an earlier write of the file had failed).
 bool WriteEmployeeLine(AnsiTextFile& file, const std::string& deptId, const TEmpHolderRec& record,
                        const FormatSettings& settings);
+
+}  // namespace faldine

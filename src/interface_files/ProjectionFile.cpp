@@ -17,6 +17,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr int kDaysPerWeek = 7;
@@ -192,3 +194,5 @@ bool WriteProjectionFile(const std::string& deptId, TImportLogger& logger,
   }
   return result;
 }
+
+}  // namespace faldine

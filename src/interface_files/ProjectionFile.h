@@ -11,6 +11,8 @@
 #include "processing/ImportLoggerUnit.h"
 #include "xml/XmlDocument.h"
 
+namespace faldine {
+
 // Seven daily sums in double precision, Monday first (index = ISO day - 1), accumulated
 // in document order, and the number of entries that could not be used.
 struct DailyFigures {
@@ -46,3 +48,5 @@ DailyFigures DailyLabourHours(std::string_view deptId, pugi::xml_node schedule);
 // no line.
 bool WriteProjectionFile(const std::string& deptId, TImportLogger& logger,
                          const std::string& exportDirectory, TXmlDocument& document);
+
+}  // namespace faldine

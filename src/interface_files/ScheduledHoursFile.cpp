@@ -15,6 +15,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::uint32_t kMinutesPerDay = 24 * 60;
@@ -257,3 +259,5 @@ bool WriteScheduledHoursFile(const std::string& deptId, TImportLogger& logger,
   file.CloseOrRaise(fileName, counts.RecordWriteFailed);
   return result;
 }
+
+}  // namespace faldine

@@ -13,6 +13,8 @@
 #include "text/DateTime.h"
 #include "xml/XmlDocument.h"
 
+namespace faldine {
+
 // One collected segment: who works it, where, when, its length and the unpaid break
 // minutes allotted to it. A small value; its fields are read-only once made.
 class TShiftHolder {
@@ -79,3 +81,5 @@ int CompareShiftHolders(const TShiftHolder& a, const TShiftHolder& b);
 // went to the file but the file could not be completed at its close.
 bool WriteScheduledHoursFile(const std::string& deptId, TImportLogger& logger,
                              const std::string& exportDirectory, TXmlDocument& document);
+
+}  // namespace faldine

@@ -9,6 +9,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 // Year, month, day and hour*100 + minute, each without leading zeros.
@@ -94,3 +96,5 @@ bool WriteShiftsFile(const std::string& deptId, TImportLogger& logger,
   file.CloseOrRaise(fileName);
   return result;
 }
+
+}  // namespace faldine

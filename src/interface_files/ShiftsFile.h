@@ -7,6 +7,8 @@
 #include "processing/ImportLoggerUnit.h"
 #include "xml/XmlDocument.h"
 
+namespace faldine {
+
 // Appends the department's shifts of the current week to "Shifts.Txt" in
 // `destinationDirectory` (created when missing). Returns true when the file was opened
 // and every shift was handled without error, also when there was nothing to write.
@@ -14,3 +16,5 @@
 // written. Raises EInOutError when the file cannot be completed at its close.
 bool WriteShiftsFile(const std::string& deptId, TImportLogger& logger,
                      const std::string& destinationDirectory, TXmlDocument& document);
+
+}  // namespace faldine

@@ -8,6 +8,8 @@
 
 #include "text/TextUtils.h"
 
+namespace faldine {
+
 std::string DataFileKey(std::string_view path) {
   std::error_code error;
   const std::filesystem::path canonical = std::filesystem::canonical(path, error);
@@ -59,3 +61,5 @@ std::vector<EmployeeExportFiles::QueuedFile> EmployeeExportFiles::CleanUpList() 
   });
   return files;
 }
+
+}  // namespace faldine

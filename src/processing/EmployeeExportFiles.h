@@ -21,6 +21,8 @@
 
 #include "files/FileSystem.h"
 
+namespace faldine {
+
 // How a site's employee interface writer ended.
 enum class EmployeeWriterOutcome {
   NotFinished,         // not called, failed or raised, or the site stopped before it
@@ -68,3 +70,5 @@ class EmployeeExportFiles {
   };
   std::map<std::string, DataFile> FFiles;  // by key
 };
+
+}  // namespace faldine

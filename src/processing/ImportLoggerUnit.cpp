@@ -2,6 +2,8 @@
 
 #include "text/TextUtils.h"
 
+namespace faldine {
+
 void TImportLogger::Clear() {
   FLastMessage.clear();
   if (FLogList != nullptr) FLogList->clear();
@@ -25,3 +27,5 @@ void TImportLogger::Add(std::string_view logMessage, TLoggingLevel logLevel) {
   }
   if (FOnUpdate) FOnUpdate(*this);
 }
+
+}  // namespace faldine

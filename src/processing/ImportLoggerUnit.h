@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace faldine {
+
 enum TLoggingLevel { llDiagnostic, llEntry, llHeading };
 
 class TImportLogger {
@@ -55,3 +57,5 @@ class TImportLogger {
   TLineSink FLineSink;
   std::string FLastMessage;
 };
+
+}  // namespace faldine

@@ -15,6 +15,8 @@
 #include "xml/InputDocument.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::string_view kNoExportPath =
@@ -478,3 +480,5 @@ bool RemoveEmployeeExportElements(TXmlDocument& document, std::string_view xpath
   }
   return !selected.empty();
 }
+
+}  // namespace faldine

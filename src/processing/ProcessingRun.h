@@ -16,6 +16,8 @@
 #include "processing/ImportLoggerUnit.h"
 #include "xml/XmlDocument.h"
 
+namespace faldine {
+
 // The settings of one site.
 struct SiteSettings {
   std::string SiteName;  // trimmed, the department identifier given to every writer
@@ -142,3 +144,5 @@ bool NormalizeDocument(TXmlDocument& document);
 // Removes the nodes that `xpath` selects from the document element; true when it
 // selected any.
 bool RemoveEmployeeExportElements(TXmlDocument& document, std::string_view xpath);
+
+}  // namespace faldine

@@ -7,6 +7,8 @@
 
 #include "processing/ProcessingRun.h"
 
+namespace faldine {
+
 // The sites of a plain list, the first one current. Settings the run writes back
 // (the normalized destination directory) stay in the list.
 class SiteListHost : public TSiteHost {
@@ -24,3 +26,5 @@ class SiteListHost : public TSiteHost {
   std::vector<SiteSettings> FSites;
   int FCurrent;
 };
+
+}  // namespace faldine

@@ -9,6 +9,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::string_view kEmployeesComments[] = {
@@ -213,3 +215,5 @@ void WriteEmployeeAvailabilitySection(const ScheduleSectionContext& context) {
 void WriteEmployeeAssignmentsSection(const ScheduleSectionContext& context) {
   WriteMemberSection(context, kAssignmentsComments, MembershipSegmentsPath, AssignmentLine);
 }
+
+}  // namespace faldine

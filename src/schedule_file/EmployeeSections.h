@@ -19,6 +19,8 @@
 #include "text/DateTime.h"
 #include "text/Numbers.h"
 
+namespace faldine {
+
 void WriteEmployeesSection(const ScheduleSectionContext& context);
 void WriteEmployeeQualificationsSection(const ScheduleSectionContext& context);
 void WriteEmployeeAvailabilitySection(const ScheduleSectionContext& context);
@@ -54,3 +56,5 @@ int TimeToQuarterHHMM(DateTime dateTime);
 // The "hh:nn" after the first 'T' of the text as hh * 100 + nn, read as they stand;
 // 0 when the text has no 'T'. Raises EConvertError when hh or nn are not two digits.
 int TextToHHMM(std::string_view text);
+
+}  // namespace faldine

@@ -9,6 +9,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::string_view kJobCodesComments[] = {
@@ -120,3 +122,5 @@ void WriteOpenClosingHoursSection(const ScheduleSectionContext& context) {
     context.Out.WriteLine(line.Text());
   }
 }
+
+}  // namespace faldine

@@ -8,6 +8,8 @@
 
 #include "schedule_file/ScheduleSection.h"
 
+namespace faldine {
+
 // One line per station of the department with an id, in document order: job code,
 // print order (the station's 1-based position among all stations), a job character no
 // other station of the file has while letters are free, unit producing, required rating
@@ -26,3 +28,5 @@ void WriteOpenClosingHoursSection(const ScheduleSectionContext& context);
 // A..Z) and takes the first free letter from there, after Z going on at A; when all
 // 26 are taken, the starting letter. Requires a non-empty id.
 char TakeJobCharacter(std::string_view id, bool (&taken)[26]);
+
+}  // namespace faldine

@@ -16,6 +16,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr auto kQuartersPerDay = static_cast<std::size_t>(QuarterHoursPerDay);
@@ -173,3 +175,5 @@ void WriteSalesProjectionSection(const ScheduleSectionContext& context) {
 void WriteTransactionProjectionSection(const ScheduleSectionContext& context) {
   WriteProjectionSection(pkTransactions, context);
 }
+
+}  // namespace faldine

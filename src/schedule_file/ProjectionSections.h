@@ -6,6 +6,8 @@
 
 #include "schedule_file/ScheduleSection.h"
 
+namespace faldine {
+
 // Which projection a section holds: it chooses the comment block and the element names
 // of the four quarter-hour values (QHSalesNames or QHTransNames).
 enum TProjectionKind { pkSales, pkTransactions };
@@ -26,3 +28,5 @@ void WriteProjectionSection(TProjectionKind kind, const ScheduleSectionContext& 
 // The two sections with the signature every section has.
 void WriteSalesProjectionSection(const ScheduleSectionContext& context);
 void WriteTransactionProjectionSection(const ScheduleSectionContext& context);
+
+}  // namespace faldine

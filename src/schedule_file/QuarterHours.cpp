@@ -6,6 +6,8 @@
 
 #include "text/ConvertError.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::int64_t kMsPerQuarterHour = MinutesPerQuarterHour * DateTime::MsPerMinute;
@@ -66,3 +68,5 @@ THours QHToHours(std::int64_t quarterHours) {
 std::string FormatHours(THours hours, int decimals, const FormatSettings& settings) {
   return FormatRatio(hours.Count, hours.PerHour, decimals, settings);
 }
+
+}  // namespace faldine

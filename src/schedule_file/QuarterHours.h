@@ -10,6 +10,8 @@
 #include "text/DateTime.h"
 #include "text/Numbers.h"
 
+namespace faldine {
+
 // The half-open span [StartQH, FinishQH) of quarter hours.
 struct TQHSpan {
   std::int32_t StartQH = 0;
@@ -75,3 +77,5 @@ constexpr THours MinutesToHours(std::int64_t minutes) { return {minutes, 60}; }
 // The hours with `decimals` decimals and the decimal separator of `settings`, the last
 // place rounded half away from zero ("%.2f").
 std::string FormatHours(THours hours, int decimals, const FormatSettings& settings);
+
+}  // namespace faldine

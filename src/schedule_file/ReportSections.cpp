@@ -11,6 +11,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::string_view kManagersReportComments[] = {
@@ -214,3 +216,5 @@ void WriteStatisticsReportSection(const ScheduleSectionContext& context) {
     if (!line.empty()) context.Out.WriteLine(line);
   }
 }
+
+}  // namespace faldine

@@ -16,6 +16,8 @@
 #include "schedule_file/ScheduleSection.h"
 #include "text/Numbers.h"
 
+namespace faldine {
+
 void WriteManagersReportSection(const ScheduleSectionContext& context);
 void WriteStatisticsReportSection(const ScheduleSectionContext& context);
 
@@ -29,3 +31,5 @@ std::string ReadStatInteger(pugi::xml_node statistics, std::string_view name);
 // "0.00" for an empty text or one that is no number.
 std::string ReadStatAmount(pugi::xml_node statistics, std::string_view name,
                            const FormatSettings& regional);
+
+}  // namespace faldine

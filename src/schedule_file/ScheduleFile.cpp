@@ -11,6 +11,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::string_view kOpeningLines[] = {
@@ -168,3 +170,5 @@ bool WriteScheduleFile(const std::string& outputPath, std::string_view scheduleP
   }
   return result;
 }
+
+}  // namespace faldine

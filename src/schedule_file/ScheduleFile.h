@@ -13,6 +13,8 @@
 #include "text/Numbers.h"
 #include "xml/XmlDocument.h"
 
+namespace faldine {
+
 // One section of the file, with the progress message logged before it is written.
 struct ScheduleSectionWriter {
   std::string_view ProgressMessage;
@@ -40,3 +42,5 @@ bool WriteScheduleFile(
     TImportLogger& logger, TXmlDocument& document,
     const FormatSettings& regionalSettings = RegionalFormatSettings(),
     std::span<const ScheduleSectionWriter> sections = StandardScheduleSections());
+
+}  // namespace faldine

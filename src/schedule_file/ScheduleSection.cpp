@@ -5,6 +5,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 void ScheduleFileStream::WriteLine(std::string_view line) {
   if (!FFile.WriteLine(line)) throw EInOutError("Unable to write the schedule file");
 }
@@ -69,3 +71,5 @@ pugi::xml_node FindDepartmentAgain(const ScheduleSectionContext& context) {
   }
   return {};
 }
+
+}  // namespace faldine

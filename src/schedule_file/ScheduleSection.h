@@ -21,6 +21,8 @@
 #include "text/DateTime.h"
 #include "text/Numbers.h"
 
+namespace faldine {
+
 // The schedule file being written. Every line is checked: a line the file cannot take
 // raises EInOutError, which ends the file with its error trailer.
 class ScheduleFileStream {
@@ -113,3 +115,5 @@ void WriteEntryLines(ScheduleFileStream& out, const pugi::xpath_node_set& nodes,
     if (line) out.WriteLine(*line);
   }
 }
+
+}  // namespace faldine

@@ -16,6 +16,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::string_view kUnitHoursSummaryComments[] = {
@@ -187,3 +189,5 @@ void WriteUnitHoursSummarySection(const ScheduleSectionContext& context) {
     context.Out.WriteLine(JobCodeLine(jobCode, station, context.RegionalSettings));
   }
 }
+
+}  // namespace faldine

@@ -7,6 +7,8 @@
 
 #include "schedule_file/ScheduleSection.h"
 
+namespace faldine {
+
 // Writes the comment block, then one line per job code of the department (its
 // deptstation ids, unique ignoring case, the first spelling and unit-producing flag
 // kept), in the one order ignoring case: the quoted job code, then for Sunday ..
@@ -21,3 +23,5 @@
 // department is not found again by its departmentid text. A deptday or segment that
 // cannot be read is left out without a message; a line the file cannot take raises.
 void WriteUnitHoursSummarySection(const ScheduleSectionContext& context);
+
+}  // namespace faldine

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace faldine {
+
 namespace {
 
 constexpr char kQuote = '"';
@@ -97,3 +99,5 @@ std::string ListToCommaText(const std::vector<std::string>& names) {
 std::vector<std::string> CommaTextToList(std::string_view text) {
   return CommaTextReader(text).ReadAll();
 }
+
+}  // namespace faldine

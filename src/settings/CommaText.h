@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace faldine {
+
 // The names in order as comma text.
 std::string ListToCommaText(const std::vector<std::string>& names);
 
@@ -17,3 +19,5 @@ std::string ListToCommaText(const std::vector<std::string>& names);
 // unquoted name holds no blank; nothing between two commas, or after a final comma, is an
 // empty name. An empty text holds no names.
 std::vector<std::string> CommaTextToList(std::string_view text);
+
+}  // namespace faldine

@@ -15,6 +15,8 @@
 #include "settings/CommaText.h"
 #include "text/TextUtils.h"
 
+namespace faldine {
+
 namespace {
 
 const QString kSitesKey = QStringLiteral("Sites");
@@ -245,3 +247,5 @@ void SettingsStore::StoreWindowGeometry(const QByteArray& geometry) {
   if (FReadFailure) return;
   FSettings.setValue(kWindowGeometryKey, geometry);
 }
+
+}  // namespace faldine

@@ -24,6 +24,8 @@
 
 #include "processing/ProcessingRun.h"
 
+namespace faldine {
+
 class SettingsStore {
  public:
   // Receives one line of text about a value of the store that was refused.
@@ -90,3 +92,5 @@ class SettingsStore {
   std::optional<std::string> FReadFailure;
   std::string FWriteFailure;
 };
+
+}  // namespace faldine

@@ -4,7 +4,11 @@
 
 #include <stdexcept>
 
+namespace faldine {
+
 class EConvertError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+}  // namespace faldine

@@ -1,5 +1,7 @@
 #include "text/DateTime.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::int64_t kMsPerSecond = 1'000;
@@ -85,3 +87,5 @@ int DateTime::Second() const {
 int DateTime::IsoDayOfWeek() const {
   return static_cast<int>(FloorMod(Days() + kZeroDateIsoDayIndex, 7)) + 1;
 }
+
+}  // namespace faldine

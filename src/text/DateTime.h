@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace faldine {
+
 struct CivilDate {
   int Year = 1899;
   int Month = 12;
@@ -60,3 +62,5 @@ class DateTime {
   constexpr explicit DateTime(std::int64_t ms) : FMilliseconds(ms) {}
   std::int64_t FMilliseconds = 0;
 };
+
+}  // namespace faldine

@@ -2,6 +2,8 @@
 
 #include "text/Numbers.h"
 
+namespace faldine {
+
 void FieldLine::StartField() {
   if (!FEmpty) FText += ',';
   FEmpty = false;
@@ -26,3 +28,5 @@ FieldLine& FieldLine::Integer(std::int64_t value, std::size_t minDigits) {
   FText += IntToStr(value, minDigits);
   return *this;
 }
+
+}  // namespace faldine

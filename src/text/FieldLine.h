@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace faldine {
+
 class FieldLine {
  public:
   // The text in double quotes.
@@ -24,3 +26,5 @@ class FieldLine {
   std::string FText;
   bool FEmpty = true;
 };
+
+}  // namespace faldine

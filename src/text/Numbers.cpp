@@ -11,6 +11,8 @@
 
 #include "text/ConvertError.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr int kMaxDecimals = 18;
@@ -371,3 +373,5 @@ std::string FormatRatio(std::int64_t numerator, std::int64_t denominator, int de
   }
   return text;
 }
+
+}  // namespace faldine

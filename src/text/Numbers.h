@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace faldine {
+
 // Number and date format settings: the separators and formats that text output uses.
 struct FormatSettings {
   std::string DecimalSeparator = ".";
@@ -114,3 +116,5 @@ std::string FormatFixed(Decimal value, int decimals, const FormatSettings& setti
 // "0.83"). Requires 0 < denominator <= 10^18 and decimals 0..18.
 std::string FormatRatio(std::int64_t numerator, std::int64_t denominator, int decimals,
                         const FormatSettings& settings);
+
+}  // namespace faldine

@@ -5,6 +5,8 @@
 
 #include "text/TextUtils.h"
 
+namespace faldine {
+
 namespace {
 
 const iconv_t kInvalidDescriptor = reinterpret_cast<iconv_t>(-1);
@@ -126,3 +128,5 @@ bool Utf8Encoder::Append(std::string_view utf8, std::string& output,
     pos += character.Length == 0 ? 1 : character.Length;
   }
 }
+
+}  // namespace faldine

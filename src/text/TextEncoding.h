@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace faldine {
+
 // True when the encoding name means UTF-8 ("UTF-8", "utf8", any letter case).
 bool IsUtf8EncodingName(std::string_view name);
 
@@ -56,3 +58,5 @@ class Utf8Encoder {
   void* FDescriptor;  // iconv_t
   bool FAsciiCompatible = false;
 };
+
+}  // namespace faldine

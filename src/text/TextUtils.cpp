@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace faldine {
+
 namespace {
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= ' '; }
@@ -121,3 +123,5 @@ std::string LowerCaseAscii(std::string_view text) {
   for (char& c : result) c = static_cast<char>(AsciiLowerByte(c));
   return result;
 }
+
+}  // namespace faldine

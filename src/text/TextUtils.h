@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace faldine {
+
 // The text without its leading and trailing characters of code 32 or less
 // (blanks and control characters).
 std::string_view Trim(std::string_view text);
@@ -37,3 +39,5 @@ std::size_t CodePointCount(std::string_view text);
 // The characters first .. first+count-1 (0-based) of UTF-8 text, cut only between
 // characters; shorter when the text ends earlier, empty when it has no character `first`.
 std::string_view Utf8Mid(std::string_view text, std::size_t first, std::size_t count);
+
+}  // namespace faldine

@@ -27,6 +27,8 @@
 #include "window/StartDlgUnit.h"
 #include "window/WindowLook.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr int kClientWidth = 591;
@@ -577,3 +579,5 @@ void TFaldineMainForm::ShowStatus(const std::string& status) {
   StatusLabel->setText(ToQString(status));
   StatusLabel->repaint();
 }
+
+}  // namespace faldine

@@ -23,6 +23,9 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabBar;
+
+namespace faldine {
+
 class SettingsStore;
 class TQORConfigManager;
 
@@ -150,3 +153,5 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   QCheckBox* PROJCheckBoxCFG = nullptr;
   QPushButton* ProcessButton = nullptr;
 };
+
+}  // namespace faldine

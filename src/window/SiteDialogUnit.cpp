@@ -12,6 +12,8 @@
 #include "text/TextUtils.h"
 #include "window/WindowLook.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr int kClientWidth = 409;
@@ -160,3 +162,5 @@ std::optional<std::string> TSiteConfigDlg::AskSiteName(const QString& title,
   if (name.empty()) return std::nullopt;
   return name;
 }
+
+}  // namespace faldine

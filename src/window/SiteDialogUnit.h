@@ -12,6 +12,8 @@
 class QListWidget;
 class QPushButton;
 
+namespace faldine {
+
 // The main window's site list: the site names in order (UTF-8) and the selected position.
 struct TSiteList {
   std::vector<std::string> Names;
@@ -71,3 +73,5 @@ class TSiteConfigDlg : public QDialog {
   QPushButton* ModifySiteButton;
   QPushButton* RemoveSiteButton;
 };
+
+}  // namespace faldine

@@ -7,6 +7,8 @@
 
 #include "window/WindowLook.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr int kClientWidth = 430;
@@ -94,3 +96,5 @@ void TAutoStartDlg::EndCountdown() {
 }
 
 void TAutoStartDlg::FormClose() { Timer1->stop(); }
+
+}  // namespace faldine

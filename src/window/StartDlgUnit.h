@@ -8,6 +8,8 @@
 class QLabel;
 class QTimer;
 
+namespace faldine {
+
 // Modal dialog "Automatic Processing": counts DelayTime down once a second and then ends
 // with OK, so that the run starts. "Continue" ends it at once with OK; "Cancel", Escape
 // or the close box end it with Cancel (the run does not start). The one-second timer
@@ -48,3 +50,5 @@ class TAutoStartDlg : public QDialog {
   QLabel* TimeLeftLabel;
   QTimer* Timer1;
 };
+
+}  // namespace faldine

@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+namespace faldine {
+
 namespace {
 
 constexpr int kFontPointSize = 10;
@@ -70,3 +72,5 @@ void AddOkCancelButtons(QDialog& dialog, QBoxLayout& row, const QString& okCapti
   row.addWidget(okButton);
   row.addWidget(cancelButton);
 }
+
+}  // namespace faldine

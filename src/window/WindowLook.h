@@ -9,6 +9,8 @@ class QBoxLayout;
 class QDialog;
 class QWidget;
 
+namespace faldine {
+
 // Gives the whole application the Fusion style with a white palette and the font Tahoma
 // at 10 points, or the default sans-serif font at 10 points where Tahoma is not installed.
 // Call once, after the application object exists and before any window is created.
@@ -26,3 +28,5 @@ void CenterOnScreen(QWidget& window);
 // button, which ends `dialog` with OK) and the button "Cancel" named "CancelBtn" (which
 // ends it with Cancel, as Escape and the close box do). The buttons belong to `dialog`.
 void AddOkCancelButtons(QDialog& dialog, QBoxLayout& row, const QString& okCaption);
+
+}  // namespace faldine

@@ -15,6 +15,8 @@
 #include "window/WindowLook.h"
 #include "window/WindowProbe.h"
 
+namespace faldine {
+
 namespace {
 
 // A message and exit status 3 when no window can be opened. An automatic run in the
@@ -40,4 +42,8 @@ int RunWindow(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunReportingErrors(RunWindow, argc, argv); }
+}  // namespace faldine
+
+int main(int argc, char** argv) {
+  return faldine::RunReportingErrors(faldine::RunWindow, argc, argv);
+}

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <vector>
 
+namespace faldine {
+
 namespace {
 
 // Ends the child at the platform's fatal message instead of letting it abort (and
@@ -57,3 +59,5 @@ std::string WindowTargetDescription() {
   }
   return target;
 }
+
+}  // namespace faldine

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace faldine {
+
 // Starts the windowing platform in a child process exactly as the window would (same
 // environment, same command line, so Qt's -platform and -display count) and returns
 // true when it started. The child's own messages are discarded; the caller reports
@@ -15,3 +17,5 @@ bool CanOpenWindow(int argc, char** argv);
 // named by QT_QPA_PLATFORM and the display named by DISPLAY or WAYLAND_DISPLAY, as
 // " on the display \":1\"", or ": no display is set (DISPLAY, WAYLAND_DISPLAY)".
 std::string WindowTargetDescription();
+
+}  // namespace faldine

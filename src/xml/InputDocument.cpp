@@ -3,6 +3,8 @@
 #include "xml/QORCommon.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 pugi::xml_node FirstCurrentSchedule(pugi::xml_node documentElement) {
   return SelectSingleNode(documentElement, CurrentScheduleXPath).node();
 }
@@ -27,3 +29,5 @@ pugi::xml_node FindScheduleDept(const pugi::xpath_node_set& departments, std::st
   }
   return {};
 }
+
+}  // namespace faldine

@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+namespace faldine {
+
 // Entry points, evaluated from the document element.
 inline constexpr std::string_view CurrentScheduleXPath =
     R"(/qorxmlexport/schedule[@weektype="current"])";
@@ -62,3 +64,5 @@ pugi::xml_node FindScheduleDept(pugi::xml_node schedule, std::string_view deptId
 // The same search among `departments`, the scheduledept elements already selected.
 pugi::xml_node FindScheduleDept(const pugi::xpath_node_set& departments, std::string_view deptId,
                                 MissingDeptId missing = MissingDeptId::ReadsEmpty);
+
+}  // namespace faldine

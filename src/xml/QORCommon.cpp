@@ -3,6 +3,8 @@
 #include "text/Numbers.h"
 #include "text/TextUtils.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::size_t kDateLength = 10;
@@ -128,3 +130,5 @@ DateTime WeekMonday(DateTime scheduleStart) {
 }
 
 int BoundaryHour(DateTime scheduleStart) { return scheduleStart.Hour(); }
+
+}  // namespace faldine

@@ -13,6 +13,8 @@
 #include "text/ConvertError.h"
 #include "text/DateTime.h"
 
+namespace faldine {
+
 // "hh:nn" (separator ':', '-' or blank), trimmed; anything after the minutes is
 // ignored. Raises "Incorrect time string format" or the integer/time conversion's own error.
 DateTime XMLTextToTime(std::string_view text);
@@ -88,3 +90,5 @@ inline constexpr std::array<std::string_view, 10> LabourClassNames = {
 // Character i is the one-character code of LabourClassNames[i].
 inline constexpr std::string_view LabourClassCodes = "AB12345678";
 static_assert(LabourClassCodes.size() == LabourClassNames.size());
+
+}  // namespace faldine

@@ -11,6 +11,8 @@
 #include "text/TextUtils.h"
 #include "xml/XmlWellFormedness.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration |
@@ -321,3 +323,5 @@ ReplaceOutcome TXmlDocument::Replace(const std::string& path, std::string_view b
   if (outcome == ReplaceOutcome::Replaced) FSourceIdentity = written;
   return outcome;
 }
+
+}  // namespace faldine

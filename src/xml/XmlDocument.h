@@ -26,6 +26,8 @@
 
 #include "files/FileSystem.h"
 
+namespace faldine {
+
 // Removes `node` with everything below it from its parent. The deepest nodes go first,
 // one leaf at a time, so that no nesting depth can exhaust the stack (the DOM frees a
 // removed subtree recursively, and the document decides how deep it is).
@@ -95,3 +97,5 @@ class TXmlDocument {
   StoredEncoding FEncoding;
   std::optional<FileIdentity> FSourceIdentity;
 };
+
+}  // namespace faldine

@@ -7,6 +7,8 @@
 
 #include "text/TextUtils.h"
 
+namespace faldine {
+
 namespace {
 
 // An XPath prepared for repeated use: either the element names of a plain relative
@@ -215,3 +217,5 @@ std::string RequiredUntrimmedNodeText(pugi::xml_node context, std::string_view x
 
 EMissingElement::EMissingElement(std::string_view xpath)
     : std::runtime_error("Missing element " + std::string(xpath)) {}
+
+}  // namespace faldine

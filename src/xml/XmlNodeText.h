@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+namespace faldine {
+
 // The text of the first node (in document order) that `xpath` selects relative to
 // the element `context`; the empty text when nothing is selected.
 std::string SelectNodeText(pugi::xml_node context, std::string_view xpath);
@@ -75,3 +77,5 @@ std::string RequiredNodeText(pugi::xml_node context, std::string_view xpath);
 std::optional<std::string> SelectUntrimmedNodeValue(pugi::xml_node context, std::string_view xpath);
 // Raises EMissingElement when nothing is selected.
 std::string RequiredUntrimmedNodeText(pugi::xml_node context, std::string_view xpath);
+
+}  // namespace faldine

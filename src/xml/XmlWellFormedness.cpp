@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace faldine {
+
 namespace {
 
 // The parser reads the text in blocks of this size, more while it is inside a token
@@ -110,3 +112,5 @@ bool IsAcceptedXmlDocument(std::string_view utf8,
       },
       declaredEncoding);
 }
+
+}  // namespace faldine

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+namespace faldine {
+
 // Gives the text to check block by block: puts the next at most `maxSize` bytes into
 // `block` (none at the end of the text), or returns false when the text cannot be read.
 // The block stays valid until the next call.
@@ -30,3 +32,5 @@ bool IsAcceptedXmlDocument(const XmlTextReader& read,
 
 // The same check of a text in memory.
 bool IsAcceptedXmlDocument(std::string_view utf8, std::optional<std::string_view> declaredEncoding);
+
+}  // namespace faldine

@@ -9,6 +9,8 @@
 #include "text/Numbers.h"
 #include "text/TextUtils.h"
 
+namespace faldine {
+
 namespace {
 
 TParamEval Parsed(const std::vector<std::string>& arguments) {
@@ -168,3 +170,5 @@ TEST(Version, TextHasThreeOrFourPartsOfTheCompiledVersion) {
 }
 
 }  // namespace
+
+}  // namespace faldine

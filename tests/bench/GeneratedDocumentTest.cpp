@@ -9,6 +9,8 @@
 #include "TestFiles.h"
 #include "xml/XmlDocument.h"
 
+namespace faldine::bench {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -108,3 +110,5 @@ TEST_F(GeneratedSite, StylesheetWritesTheProgramsShiftList) {
 }
 
 }  // namespace
+
+}  // namespace faldine::bench

@@ -12,6 +12,8 @@
 
 #include "TestFiles.h"
 
+namespace faldine {
+
 namespace {
 
 const std::string kEAcute = "\xC3\xA9";  // é in UTF-8
@@ -671,3 +673,5 @@ TEST_F(ZUBCfgMgr, UpdatePointsEveryDepartmentAtTheFirstOnesXmlFiles) {
 }
 
 }  // namespace
+
+}  // namespace faldine

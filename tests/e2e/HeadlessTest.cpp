@@ -17,6 +17,8 @@
 
 #include "TestFiles.h"
 
+namespace faldine {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -444,8 +446,8 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
 // next line cannot be written and the run, although every site succeeds, ends with 1.
 TEST(Headless, PipedIntoHeadTheRunEndsWithOne) {
   const ExampleSite site;
-  const std::string command = std::string(FALDINE_PROGRAM) +
-                              " /nogui | head -1 >/dev/null; exit ${PIPESTATUS[0]}";
+  const std::string command =
+      std::string(FALDINE_PROGRAM) + " /nogui | head -1 >/dev/null; exit ${PIPESTATUS[0]}";
   const ProgramRun run = RunProgram(site.Path(), {"-c", command}, {}, -1, "/bin/bash");
   EXPECT_EQ(run.ExitStatus, 1);
   EXPECT_EQ(run.Err, "faldine: standard output: Broken pipe\n");
@@ -595,3 +597,5 @@ TEST(Headless, WindowProgramThatIsMissing) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -6,6 +6,8 @@
 
 #include "TestFiles.h"
 
+namespace faldine {
+
 namespace {
 
 // Sets FALDINE_CODEPAGE for the lifetime of the object.
@@ -116,3 +118,5 @@ TEST(AnsiTextFile, ReportsAFailedWriteAtTheLatestOnClose) {
 }
 
 }  // namespace
+
+}  // namespace faldine

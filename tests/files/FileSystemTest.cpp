@@ -11,6 +11,8 @@
 
 #include "TestFiles.h"
 
+namespace faldine {
+
 namespace {
 
 mode_t PermissionBits(const std::string& path) {
@@ -265,3 +267,5 @@ TEST(FileSystem, WriteAllReportsAFailedWrite) {
 }
 
 }  // namespace
+
+}  // namespace faldine

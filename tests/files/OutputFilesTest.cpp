@@ -21,6 +21,8 @@
 #include "schedule_file/ScheduleFile.h"
 #include "xml/InputDocument.h"
 
+namespace faldine {
+
 namespace {
 
 // Data for every writer: department 12 in both weeks with one shift, and one employee.
@@ -205,3 +207,5 @@ TEST_F(OutputFilesTest, ADestinationDirectoryThatIsALinkIsWrittenThrough) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -9,6 +9,8 @@
 #include "xml/InputDocument.h"
 #include "xml/XmlDocument.h"
 
+namespace faldine {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const TempDir directory;
   TXmlDocument document;
@@ -29,3 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(document.Load(cleaned), "a normalized and cleaned data file loads again");
   return 0;
 }
+
+}  // namespace faldine

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace faldine {
+
 std::string WriteInputFile(const TempDir& directory, std::string_view name,
                            std::string_view input) {
   std::string path = directory.File(name);
@@ -15,3 +17,5 @@ void Require(bool holds, const char* property) {
   std::fprintf(stderr, "FAILED PROPERTY: %s\n", property);
   std::abort();
 }
+
+}  // namespace faldine

@@ -14,6 +14,8 @@
 
 #include "TestFiles.h"
 
+namespace faldine {
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 // The input as bytes.
@@ -26,3 +28,5 @@ std::string WriteInputFile(const TempDir& directory, std::string_view name, std:
 
 // Stops the process with a message naming `property` when `holds` is false.
 void Require(bool holds, const char* property);
+
+}  // namespace faldine

@@ -15,6 +15,8 @@
 
 #include "FuzzSupport.h"
 
+namespace faldine {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,7 +46,7 @@ int ReplayAll(const fs::path& path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ReplayInputs(int argc, char** argv) {
   std::vector<fs::path> seeds;
   fs::path findings;
   for (int i = 1; i < argc; ++i) {
@@ -67,3 +69,7 @@ int main(int argc, char** argv) {
   std::printf("replayed %d seeds and %d past findings\n", seedCount, findingCount);
   return 0;
 }
+
+}  // namespace faldine
+
+int main(int argc, char** argv) { return faldine::ReplayInputs(argc, argv); }

@@ -18,6 +18,8 @@
 #include "settings/SettingsStore.h"
 #include "text/TextUtils.h"
 
+namespace faldine {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,3 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string& name : {input, written, reread}) fs::remove(StoreFile(name));
   return 0;
 }
+
+}  // namespace faldine

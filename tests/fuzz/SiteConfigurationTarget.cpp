@@ -9,6 +9,8 @@
 #include "FuzzSupport.h"
 #include "config/ZUBCfgMgrUnit.h"
 
+namespace faldine {
+
 namespace {
 
 // Everything a save writes of a department.
@@ -50,3 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "saving a reloaded site configuration file gives the same bytes");
   return 0;
 }
+
+}  // namespace faldine

@@ -22,6 +22,8 @@
 #include "xml/InputDocument.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 // The writes of a small document: about one per file. A few more numbers than files,
@@ -102,3 +104,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetWriteFunction(previous);
   return 0;
 }
+
+}  // namespace faldine

@@ -9,6 +9,8 @@
 #include "interface_files/EmployeeLineFields.h"
 #include "xml/QORCommon.h"
 
+namespace faldine {
+
 namespace {
 
 // The block of department `deptId` in which the employee is qualified, with these
@@ -367,3 +369,5 @@ TEST(ShiftLimitsTest, ReadingStopsAtTheFirstInvalidNumber) {
 }
 
 }  // namespace
+
+}  // namespace faldine

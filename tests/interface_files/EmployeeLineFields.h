@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace faldine {
+
 // The fields of a line split at the commas outside double quotes, quotes kept.
 inline std::vector<std::string> EmployeeLineFields(std::string_view line) {
   std::vector<std::string> fields(1);
@@ -30,3 +32,5 @@ inline std::string Repeated(std::string_view text, int count) {
 // The groups the line fills its lists up with.
 inline constexpr std::string_view EmptyQualGroup = R"(,"",0,"")";
 inline constexpr std::string_view EmptyAvailGroup = R"(,"N","",0000,0000,"","","",0000,0000,"","")";
+
+}  // namespace faldine

@@ -7,6 +7,8 @@
 #include "interface_files/EmployeeLineFields.h"
 #include "xml/QORCommon.h"
 
+namespace faldine {
+
 namespace {
 
 // Positions (from 0) of fields of the line.
@@ -316,3 +318,5 @@ TEST_F(ReadAvailabilityTest, AnEntryWithoutAvailabilityHasNone) {
 }
 
 }  // namespace
+
+}  // namespace faldine

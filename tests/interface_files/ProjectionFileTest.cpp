@@ -11,6 +11,8 @@
 #include "files/AnsiTextFile.h"
 #include "xml/InputDocument.h"
 
+namespace faldine {
+
 namespace {
 
 // --- Building the current week's schedule
@@ -322,3 +324,5 @@ TEST_F(ProjectionFileTest, AFileThatCannotBeCompletedFails) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -8,6 +8,8 @@
 #include "files/AnsiTextFile.h"
 #include "text/ConvertError.h"
 
+namespace faldine {
+
 namespace {
 
 // A segment of a shift, as the document holds it.
@@ -409,3 +411,5 @@ TEST(ScheduledHoursConversionsTest, RoundToQuarterHour) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -5,6 +5,8 @@
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
 
+namespace faldine {
+
 namespace {
 
 // A shift of an employee's department membership, as the document holds it.
@@ -159,3 +161,5 @@ TEST_F(ShiftsFileTest, AFileThatCannotBeCompletedRaises) {
 }
 
 }  // namespace
+
+}  // namespace faldine

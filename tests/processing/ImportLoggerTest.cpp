@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace faldine {
+
 namespace {
 
 class ImportLoggerTest : public ::testing::Test {
@@ -103,3 +105,5 @@ TEST_F(ImportLoggerTest, ClearEmptiesTheListAndLastMessage) {
 }
 
 }  // namespace
+
+}  // namespace faldine

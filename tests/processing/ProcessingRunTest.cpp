@@ -14,6 +14,8 @@
 #include "files/FileSystem.h"
 #include "processing/SiteListHost.h"
 
+namespace faldine {
+
 namespace {
 
 // A site list that records what the run shows and which sites it makes current.
@@ -759,3 +761,5 @@ TEST_F(OverlappingRunsTest, ADirectoryThatCannotBeLockedIsLoggedAndTheRunGoesOn)
                               ": Too many levels of symbolic links");
   EXPECT_EQ(result.StatusText, "Processing. 12: Invalid output directory. Done.");
 }
+
+}  // namespace faldine

@@ -9,6 +9,8 @@
 #include "text/ConvertError.h"
 #include "xml/QORCommon.h"
 
+namespace faldine {
+
 namespace {
 
 // --- Fixtures: a schedule of department 7 with its name lists and employees.
@@ -299,3 +301,5 @@ TEST(TextToHHMMTest, ReadsTheTimeAfterTheFirstCapitalT) {
 }
 
 }  // namespace
+
+}  // namespace faldine

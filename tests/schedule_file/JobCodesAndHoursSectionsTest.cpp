@@ -9,6 +9,8 @@
 
 #include "SectionTestSupport.h"
 
+namespace faldine {
+
 namespace {
 
 // A schedule whose one department (id 7) holds `content`.
@@ -250,3 +252,5 @@ TEST(OpenClosingHoursSectionTest, ALaterEntryOverwritesAndAFailedOneChangesNothi
 }
 
 }  // namespace
+
+}  // namespace faldine

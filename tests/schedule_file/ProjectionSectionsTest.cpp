@@ -9,6 +9,8 @@
 
 #include "SectionTestSupport.h"
 
+namespace faldine {
+
 namespace {
 
 // --- Fixtures. The support's start is Wednesday 2024-03-06 04:00, so relative day 0 is
@@ -236,3 +238,5 @@ TEST(ProjectionSectionTest, DayLinesGoSundayToSaturdayWhateverDayTheWeekStarts) 
 }
 
 }  // namespace
+
+}  // namespace faldine

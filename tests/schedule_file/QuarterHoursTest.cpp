@@ -7,6 +7,8 @@
 
 #include "text/ConvertError.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::int64_t kMsPerQuarterHour = 15 * DateTime::MsPerMinute;
@@ -138,3 +140,5 @@ TEST(FormatHoursTest, WritesExactHoursRoundedHalfAwayFromZero) {
 }
 
 }  // namespace
+
+}  // namespace faldine

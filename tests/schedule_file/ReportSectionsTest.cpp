@@ -7,6 +7,8 @@
 
 #include "SectionTestSupport.h"
 
+namespace faldine {
+
 namespace {
 
 // A week from Wednesday 6 March 2024, 04:00: relative day 0 is a Wednesday (ordinal 3).
@@ -242,3 +244,5 @@ TEST(ReportSectionsTest, WriteNothingWithoutAReadableScheduleStart) {
 }
 
 }  // namespace
+
+}  // namespace faldine

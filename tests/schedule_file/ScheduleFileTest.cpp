@@ -7,6 +7,8 @@
 #include "TestFiles.h"
 #include "xml/InputDocument.h"
 
+namespace faldine {
+
 namespace {
 
 // A schedule of `weekType` starting at `start`, holding the departments `depts` (XML).
@@ -290,3 +292,5 @@ TEST(ScheduleSectionTest, CommentBlockLinesAndARemarkOnOneOfThem) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -7,6 +7,8 @@
 #include "files/AnsiTextFile.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 std::string RunSection(ScheduleSectionFunction section, std::string_view scheduleXml,
                        const SectionRunSettings& settings) {
   pugi::xml_document document;
@@ -61,3 +63,5 @@ std::string Span(std::string_view element, std::string_view start, std::string_v
 std::string Segment(std::string_view start, std::string_view finish, std::string_view station) {
   return Span("segment", start, finish, "<segstation>" + std::string(station) + "</segstation>");
 }
+
+}  // namespace faldine

@@ -9,6 +9,8 @@
 #include "text/DateTime.h"
 #include "text/Numbers.h"
 
+namespace faldine {
+
 using ScheduleSectionFunction = void (*)(const ScheduleSectionContext& context);
 
 // What the writer would hand the section besides the document.
@@ -46,3 +48,5 @@ std::string Span(std::string_view element, std::string_view start, std::string_v
 
 // A segment of the station with these start and finish texts.
 std::string Segment(std::string_view start, std::string_view finish, std::string_view station);
+
+}  // namespace faldine

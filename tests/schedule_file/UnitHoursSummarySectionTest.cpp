@@ -9,6 +9,8 @@
 
 #include "SectionTestSupport.h"
 
+namespace faldine {
+
 namespace {
 
 const std::string kBlock = Lines({
@@ -298,3 +300,5 @@ TEST(UnitHoursSummarySectionTest, TheDepartmentIsFoundAgainByItsTextIgnoringCase
 }
 
 }  // namespace
+
+}  // namespace faldine

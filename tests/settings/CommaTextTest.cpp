@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace faldine {
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -66,3 +68,5 @@ TEST(CommaText, EveryListReadsBackAsWritten) {
 }
 
 }  // namespace
+
+}  // namespace faldine

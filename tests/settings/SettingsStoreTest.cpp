@@ -4,6 +4,8 @@
 
 #include "TestFiles.h"
 
+namespace faldine {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -330,3 +332,5 @@ TEST_F(SettingsStoreTest, GroupsAreFoundIgnoringLetterCase) {
 }
 
 }  // namespace
+
+}  // namespace faldine

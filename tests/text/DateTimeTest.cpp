@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace faldine {
+
 namespace {
 
 struct DateCase {
@@ -110,3 +112,5 @@ TEST(DateTimeTest, TimeOfDayLimits) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -11,6 +11,8 @@
 
 #include "text/ConvertError.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
@@ -510,3 +512,5 @@ TEST(FormatSettingsTest, NumbersIgnoreTheProcessLocale) {
 }
 
 }  // namespace
+
+}  // namespace faldine

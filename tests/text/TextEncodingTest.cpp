@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace faldine {
+
 namespace {
 
 bool GiveUp(const UnencodableCharacter&, std::string&) { return false; }
@@ -79,3 +81,5 @@ TEST(TextEncoding, EncoderKnowsWhetherAsciiPassesUnchanged) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace faldine {
+
 TEST(TextUtils, TrimRemovesBlanksAndControlCharactersAtBothEndsOnly) {
   EXPECT_EQ(Trim("  a b \t\r\n"), "a b");
   EXPECT_EQ(Trim(std::string_view("\0\x1F x\x01", 5)), "x");
@@ -85,3 +87,5 @@ TEST(TextUtils, CharactersAreCountedAndCutAsCodePoints) {
   EXPECT_EQ(Utf8Mid("abc", 5, 2), "");
   EXPECT_EQ(Utf8Mid("\xF0\x9F\x98\x80x", 0, 1), "\xF0\x9F\x98\x80");
 }
+
+}  // namespace faldine

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTest>
 
+namespace faldine {
+
 // The child of `window` named `name`. A window without it stops the whole test program
 // with a message: every later check would be meaningless.
 template <typename Control>
@@ -48,3 +50,5 @@ inline int ExpectedResult(const QString& ending) {
 inline bool SaveRender(QWidget& widget, const QString& fileName) {
   return widget.grab().save(QStringLiteral(FALDINE_RENDER_DIR "/") + fileName);
 }
+
+}  // namespace faldine

@@ -29,6 +29,8 @@
 #include "processing/SiteListHost.h"
 #include "settings/SettingsStore.h"
 
+namespace faldine {
+
 namespace {
 
 const QString kStoreName = QStringLiteral("faldine-window-test");
@@ -703,5 +705,7 @@ int RunMainFormTests(int argc, char** argv) {
   MainFormTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+}  // namespace faldine
 
 #include "MainFormTest.moc"

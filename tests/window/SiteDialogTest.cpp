@@ -7,6 +7,8 @@
 
 #include "DialogTestSupport.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr char kNoAnswer[] = "(cancelled)";  // an answer that stands for a cancelled box
@@ -214,5 +216,7 @@ int RunSiteDialogTests(int argc, char** argv) {
   SiteDialogTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+}  // namespace faldine
 
 #include "SiteDialogTest.moc"

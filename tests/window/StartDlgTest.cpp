@@ -7,6 +7,8 @@
 
 #include "DialogTestSupport.h"
 
+namespace faldine {
+
 namespace {
 
 constexpr int kGenerousTimeoutMs = 5000;
@@ -126,5 +128,7 @@ int RunStartDlgTests(int argc, char** argv) {
   StartDlgTest test;
   return QTest::qExec(&test, argc, argv);
 }
+
+}  // namespace faldine
 
 #include "StartDlgTest.moc"

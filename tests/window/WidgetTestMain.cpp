@@ -5,15 +5,20 @@
 
 #include "window/WindowLook.h"
 
+namespace faldine {
+
 int RunSiteDialogTests(int argc, char** argv);
 int RunStartDlgTests(int argc, char** argv);
 int RunMainFormTests(int argc, char** argv);
 
+}  // namespace faldine
+
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  ApplyWindowLook(application);
+  faldine::ApplyWindowLook(application);
   int failures = 0;
-  for (const auto run : {RunSiteDialogTests, RunStartDlgTests, RunMainFormTests})
+  for (const auto run :
+       {faldine::RunSiteDialogTests, faldine::RunStartDlgTests, faldine::RunMainFormTests})
     failures += run(argc, argv);
   return failures == 0 ? 0 : 1;
 }

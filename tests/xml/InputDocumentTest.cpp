@@ -4,6 +4,8 @@
 
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 TEST(InputDocument, EntryPointsSelectTheWeeksAndTheEmployeeExport) {
@@ -67,3 +69,5 @@ TEST(InputDocument, FindScheduleDeptMatchesIdentifiersAsTextOrNumber) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace faldine {
+
 namespace {
 
 class NodeTextTest : public ::testing::Test {
@@ -130,3 +132,5 @@ TEST(UntrimmedNodeTextTest, KeepsBlanksAndControlCharactersAtBothEnds) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace faldine {
+
 namespace {
 
 constexpr const char* kNoError = "(no error)";
@@ -357,3 +359,5 @@ TEST(IsTrueFlagTest, OnlyTrueInAnyLetterCaseIsTrue) {
 }
 
 }  // namespace
+
+}  // namespace faldine

@@ -8,6 +8,8 @@
 #include "text/TextEncoding.h"
 #include "xml/XmlNodeText.h"
 
+namespace faldine {
+
 namespace {
 
 const std::string kEAcute = "\xC3\xA9";    // é in UTF-8
@@ -350,3 +352,5 @@ TEST(XmlDocument, LoadReplacesTheWholeContent) {
 }
 
 }  // namespace
+
+}  // namespace faldine
