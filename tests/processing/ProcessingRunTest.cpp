@@ -12,6 +12,7 @@
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
 #include "files/FileSystem.h"
+#include "interface_files/EmployeeInterfaceFile.h"
 #include "processing/SiteListHost.h"
 
 namespace faldine {
@@ -55,24 +56,23 @@ bool FakeInterfaceWriter(WriterContext& context, std::string_view fileName) {
   return written && context.DeptId != "fail";
 }
 
-bool FakeScheduledHours(WriterContext& context) {
-  return FakeInterfaceWriter(context, "SCDHRS-C.TMP");
+WriterResult FakeScheduledHours(WriterContext& context) {
+  return {FakeInterfaceWriter(context, "SCDHRS-C.TMP")};
 }
 
 // The run's employee interface writer, except for the departments that stand for its
 // failures: "raise" and "raise at EMPJQZUB.DTX" raise, "fail" fails without writing.
-bool EmployeeInterfaceOrFailure(WriterContext& context) {
+WriterResult EmployeeInterfaceOrFailure(WriterContext& context) {
   if (context.DeptId == "raise" || context.DeptId == "raise at EMPJQZUB.DTX") {
     throw std::runtime_error("writer failed");
   }
-  if (context.DeptId == "fail") return false;
-  for (const OutputWriter& writer : StandardOutputWriters()) {
-    if (writer.Option == &SiteSettings::EmpJQZUBCheck) return writer.Write(context);
-  }
-  return false;
+  if (context.DeptId == "fail") return {};
+  return employee_interface_file::Write(context);
 }
 
-bool FakeProjection(WriterContext& context) { return FakeInterfaceWriter(context, "PROJ.DTX"); }
+WriterResult FakeProjection(WriterContext& context) {
+  return {FakeInterfaceWriter(context, "PROJ.DTX")};
+}
 
 // The standard writers, the scheduled hours and projection writers replaced by
 // stand-ins, the employee writer able to fail on purpose.
@@ -88,7 +88,7 @@ std::vector<OutputWriter> TestWriters() {
 
 // The test writers with `write` in place of the writer of `option`.
 std::vector<OutputWriter> TestWritersWith(bool SiteSettings::*option,
-                                          bool (*write)(WriterContext&)) {
+                                          WriterResult (*write)(WriterContext&)) {
   std::vector<OutputWriter> writers = TestWriters();
   for (OutputWriter& writer : writers) {
     if (writer.Option == option) writer.Write = write;
@@ -419,7 +419,7 @@ TEST_F(ProcessingRunTest, ASiteWhoseDataFileDidNotLoadKeepsTheEmployeeExport) {
   const RunResult result =
       Run({refused, unlocking, writing},
           TestWritersWith(&SiteSettings::ProjCheck, [](WriterContext& context) {
-            return ::chmod((context.ExportPath + "/../data.xml").c_str(), 0644) == 0;
+            return WriterResult{::chmod((context.ExportPath + "/../data.xml").c_str(), 0644) == 0};
           }));
   EXPECT_EQ(result.StatusText, "Processing. 12: Unable to load XML data. 14: OK. 16: OK. Done.");
   EXPECT_TRUE(HasEmployeeExport(data));
@@ -460,7 +460,7 @@ TEST_F(ProcessingRunTest, FailedCleanUpIsReportedAndSkipsTheRemainingFiles) {
   // The first data file becomes read-only after the sites were processed.
   const RunResult result = Run(
       {first, second}, TestWritersWith(&SiteSettings::EmpJQZUBCheck, [](WriterContext& context) {
-        const bool written = EmployeeInterfaceOrFailure(context);
+        const WriterResult written = EmployeeInterfaceOrFailure(context);
         ::chmod((context.ExportPath + "/../a.xml").c_str(), 0444);
         return written;
       }));
@@ -576,7 +576,7 @@ TEST_F(ProcessingRunTest, ADataFileChangedDuringTheRunKeepsItsEmployeeExport) {
     const RunResult result =
         Run({first, second}, TestWritersWith(&SiteSettings::ProjCheck, [](WriterContext&) {
               DropNewExport(gReplaced, NewExport());
-              return true;
+              return WriterResult{true};
             }));
     EXPECT_FALSE(result.CleanupFailed) << replaced;
     EXPECT_EQ(ReadBytes(FDir.File(replaced)), NewExport()) << replaced;
@@ -597,7 +597,7 @@ TEST_F(ProcessingRunTest, OnlyAChangeOfContentKeepsTheEmployeeExport) {
   SiteSettings site = Site("12", "data.xml", "out");
   site.EmpJQZUBCheck = site.ProjCheck = true;
   const auto chmodDataFile = [](WriterContext& context) {
-    return ::chmod((context.ExportPath + "/../data.xml").c_str(), 0640) == 0;
+    return WriterResult{::chmod((context.ExportPath + "/../data.xml").c_str(), 0640) == 0};
   };
   for (int run = 0; run < 2; ++run) {
     const RunResult result = Run({site}, TestWritersWith(&SiteSettings::ProjCheck, chmodDataFile));
