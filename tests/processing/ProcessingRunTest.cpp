@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
@@ -309,6 +311,40 @@ TEST_F(ProcessingRunTest, WithoutAFirstDestinationNoInterfaceFileIsWritten) {
                       "directory"),
             FLog.end());
   EXPECT_TRUE(DirectoryEntries(FDir.Path() / "out14").empty());
+}
+
+// A site keeps, of each writer that failed on its file, the operation that failed
+// first; a writer that failed for another reason (here: no export path) adds none.
+TEST_F(ProcessingRunTest, ASiteKeepsTheFileOperationsItsWritersFailedOn) {
+  WriteBytes(FDir.File("12.xml"), DataFile("12"));
+  std::filesystem::create_directories(FDir.Path() / "out" / "Shifts.Txt");
+  SiteSettings site = Site("12", "12.xml", "out");
+  site.ShiftsCheck = site.ScdHrsCheck = true;
+  const RunResult result = Run({Site("0", "", ""), site}, TestWriters());
+  EXPECT_EQ(result.StatusText,
+            "Processing. 0: No XML file. Invalid output directory. 12: Error(s). Done.");
+  ASSERT_EQ(result.Sites.size(), 2u);
+  EXPECT_EQ(result.Sites[0].FileFailures, std::vector<FileFailure>{});
+  EXPECT_EQ(
+      result.Sites[1].FileFailures,
+      (std::vector<FileFailure>{{FDir.File("out/Shifts.Txt"), "Not a regular file (directory)"}}));
+}
+
+// A writer that raises because it could not complete its file ends its site with
+// "Error"; the site keeps the operation that failed.
+TEST_F(ProcessingRunTest, ASiteKeepsTheFileAWriterRaisedOn) {
+  WriteBytes(FDir.File("12.xml"), DataFile("12"));
+  SiteSettings site = Site("12", "12.xml", "out");
+  site.ShiftsCheck = true;
+  RunResult result;
+  {
+    const FailingWrites diskFull;
+    result = Run({site}, TestWriters());
+  }
+  EXPECT_EQ(result.StatusText, "Processing. 12: Error. Done.");
+  ASSERT_EQ(result.Sites.size(), 1u);
+  EXPECT_EQ(result.Sites[0].FileFailures,
+            (std::vector<FileFailure>{{FDir.File("out/Shifts.Txt"), std::strerror(ENOSPC)}}));
 }
 
 TEST_F(ProcessingRunTest, AWriterThatRaisesEndsItsSiteOnly) {
