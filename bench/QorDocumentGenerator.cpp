@@ -4,7 +4,7 @@
 
 #include "BufferedXmlWriter.h"
 #include "EmployeeExportSection.h"
-#include "ScheduleSection.h"
+#include "GeneratedScheduleXml.h"
 #include "text/Numbers.h"
 
 namespace faldine::bench {

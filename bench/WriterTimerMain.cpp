@@ -17,8 +17,12 @@
 
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
+#include "interface_files/EmployeeInterfaceFile.h"
+#include "interface_files/ProjectionFile.h"
+#include "interface_files/ScheduledHoursFile.h"
 #include "processing/ImportLoggerUnit.h"
-#include "processing/ProcessingRun.h"
+#include "processing/WriterContext.h"
+#include "schedule_file/ScheduleFile.h"
 #include "xml/XmlDocument.h"
 
 namespace faldine::bench {
@@ -28,28 +32,25 @@ namespace {
 // A writer of the run, by the name given on the command line.
 struct TimedWriter {
   std::string_view Name;
-  bool SiteSettings::*Option;  // picks the run's writer
-  std::string_view FileName;   // removed before an appending writer runs
+  WriterResult (*Write)(WriterContext&);  // the run's writer
+  std::string_view FileName;              // removed before an appending writer runs
 };
 
 constexpr TimedWriter kWriters[] = {
-    {"schedule", &SiteSettings::ScheduleOutCheck, ""},
-    {"scheduled-hours", &SiteSettings::ScdHrsCheck, ScheduledHoursFileName},
-    {"projection", &SiteSettings::ProjCheck, ProjectionFileName},
-    {"employees", &SiteSettings::EmpJQZUBCheck, EmployeeInterfaceFileName},
+    {"schedule", schedule_file::Write, ""},
+    {"scheduled-hours", scheduled_hours_file::Write, ScheduledHoursFileName},
+    {"projection", projection_file::Write, ProjectionFileName},
+    {"employees", employee_interface_file::Write, EmployeeInterfaceFileName},
 };
 
-// Calls the run's writer of `option` as a run calls it for one site whose directory is
-// also the export path; true when it succeeded (the generated documents hold both
-// weeks and every department).
-bool RunWriterOf(bool SiteSettings::*option, TXmlDocument& document, const std::string& deptId,
-                 const std::string& directory) {
+// Calls the writer as a run calls it for one site whose directory is also the export
+// path; true when it succeeded (the generated documents hold both weeks and every
+// department).
+bool RunWriter(const TimedWriter& writer, TXmlDocument& document, const std::string& deptId,
+               const std::string& directory) {
   TImportLogger logger;
   WriterContext context{deptId, logger, directory, directory, document};
-  for (const OutputWriter& writer : StandardOutputWriters()) {
-    if (writer.Option == option) return writer.Write(context);
-  }
-  return false;
+  return writer.Write(context).Succeeded;
 }
 
 // Pushes the loaded document out of the processor caches.
@@ -97,7 +98,7 @@ int TimeWriter(int argc, char** argv) {
   if (!writer->FileName.empty()) RemoveFileIfPresent(directory + std::string(writer->FileName));
   EvictProcessorCaches();
   const auto started = std::chrono::steady_clock::now();
-  const bool written = RunWriterOf(writer->Option, document, argv[3], directory);
+  const bool written = RunWriter(*writer, document, argv[3], directory);
   const auto elapsed = std::chrono::steady_clock::now() - started;
   if (!written) {
     std::fprintf(stderr, "time_writer: the %s writer failed for department %s in %s\n", argv[1],

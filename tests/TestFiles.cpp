@@ -49,6 +49,10 @@ ssize_t FailWrite(int, const void*, std::size_t) {
 FailingWrites::FailingWrites() : FPrevious(SetWriteFunction(FailWrite)) {}
 FailingWrites::~FailingWrites() { SetWriteFunction(FPrevious); }
 
+void PrintTo(const FileFailure& failure, std::ostream* out) {
+  *out << "{\"" << failure.Path << "\", \"" << failure.Cause << "\"}";
+}
+
 std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "files/FileFailure.h"
 #include "files/FileSystem.h"
 
 namespace faldine {
@@ -45,6 +47,9 @@ class FailingWrites {
  private:
   WriteFunction FPrevious;
 };
+
+// How a test failure message shows a FileFailure.
+void PrintTo(const FileFailure& failure, std::ostream* out);
 
 // Names of the entries of a directory, sorted.
 std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory);

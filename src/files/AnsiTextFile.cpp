@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "files/FileSystem.h"
@@ -59,7 +61,8 @@ AnsiTextFile::~AnsiTextFile() { Close(); }
 
 bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
   Close();
-  FFailed = false;
+  FPath = path;
+  FFailure.reset();
   FNotRegularFileMessage.clear();
   FEncoder = std::make_unique<Utf8Encoder>(AnsiCodePageName());
   if (!FEncoder->IsAsciiCompatible()) return false;
@@ -73,9 +76,13 @@ bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
                     (mode == OpenMode::Append ? O_APPEND : 0);
   FFd = ::open(path.c_str(), flags, 0666);
-  if (FFd < 0) return false;
+  if (FFd < 0) {
+    NoteSystemFailure();
+    return false;
+  }
   if (::fstat(FFd, &found) != 0 || !IsRegularFile(path, found.st_mode) ||
       (mode == OpenMode::CreateOrTruncate && ::ftruncate(FFd, 0) != 0)) {
+    NoteSystemFailure();  // kept only when the file was not refused for its kind
     ::close(std::exchange(FFd, -1));
     return false;
   }
@@ -87,12 +94,20 @@ bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
 // `path`.
 bool AnsiTextFile::IsRegularFile(const std::string& path, mode_t mode) {
   if (S_ISREG(mode)) return true;
-  FNotRegularFileMessage = "Not a regular file: " + path + " (" + std::string(FileKind(mode)) + ")";
+  const std::string kind = " (" + std::string(FileKind(mode)) + ")";
+  FNotRegularFileMessage = "Not a regular file: " + path + kind;
+  NoteFailure("Not a regular file" + kind);
   return false;
 }
 
+void AnsiTextFile::NoteFailure(std::string_view cause) {
+  if (!FFailure) FFailure = FileFailure{FPath, std::string(cause)};
+}
+
+void AnsiTextFile::NoteSystemFailure() { NoteFailure(std::strerror(errno)); }
+
 bool AnsiTextFile::WriteLine(std::string_view text) {
-  if (!IsOpen() || FFailed) return false;
+  if (!IsOpen() || FFailure) return false;
   if (IsAscii(text)) {  // the code page writes ASCII as it is
     FBuffer.append(text);
     FBuffer.append(kLineEnd);
@@ -105,22 +120,23 @@ bool AnsiTextFile::WriteLine(std::string_view text) {
 }
 
 bool AnsiTextFile::Flush() {
-  if (!FFailed && !WriteAll(FFd, FBuffer)) FFailed = true;
+  if (!FFailure && !WriteAll(FFd, FBuffer)) NoteSystemFailure();
   FBuffer.clear();
-  return !FFailed;
+  return !FFailure;
 }
 
 bool AnsiTextFile::Close() {
   if (!IsOpen()) return true;
   const bool flushed = Flush();
   const bool closed = ::close(FFd) == 0;
+  if (!closed) NoteSystemFailure();
   FFd = -1;
   return flushed && closed;
 }
 
 bool AnsiTextFile::CloseOrRaise(const std::string& path, bool writeFailureReported) {
   const bool closed = Close();
-  if (!closed && !writeFailureReported) throw EInOutError("Unable to complete " + path);
+  if (!closed && !writeFailureReported) throw EInOutError("Unable to complete " + path, FFailure);
   return closed;
 }
 

@@ -11,10 +11,13 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "files/FileFailure.h"
 #include "text/TextEncoding.h"
 
 namespace faldine {
@@ -23,6 +26,14 @@ namespace faldine {
 class EInOutError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EInOutError(const std::string& message, std::optional<FileFailure> failure)
+      : std::runtime_error(message), FFailure(std::move(failure)) {}
+
+  // The file operation that failed, when one is known.
+  const std::optional<FileFailure>& Failure() const { return FFailure; }
+
+ private:
+  std::optional<FileFailure> FFailure;
 };
 
 // The code page the text files are written in.
@@ -59,6 +70,12 @@ class AnsiTextFile {
   // "directory", "device" or "socket". Empty otherwise.
   const std::string& NotRegularFileMessage() const { return FNotRegularFileMessage; }
 
+  // The first operation that failed on the file of the last Open: the path it was
+  // opened with and the cause, the system's error text of the failed open, write or
+  // close, or "Not a regular file (<kind>)" for a file Open refused. Nothing while none
+  // failed (an unusable code page is no failure of the file).
+  const std::optional<FileFailure>& Failure() const { return FFailure; }
+
   // Adds `text` and CR LF. False once any write of this file has failed.
   bool WriteLine(std::string_view text);
 
@@ -69,15 +86,21 @@ class AnsiTextFile {
   // Close() for the writers whose close failure raises: raises EInOutError ("Unable to
   // complete" and `path`) when the close fails, unless a failed write was already
   // reported (a failed line leaves the buffered rest unwritten, so the close fails too
-  // and would report the same fault twice). Returns whether the close succeeded.
+  // and would report the same fault twice); the exception carries Failure(). Returns
+  // whether the close succeeded.
   bool CloseOrRaise(const std::string& path, bool writeFailureReported = false);
 
  private:
   bool Flush();
   bool IsRegularFile(const std::string& path, mode_t mode);
+  // Keeps `cause` unless an earlier failure was kept.
+  void NoteFailure(std::string_view cause);
+  // NoteFailure with the text of errno.
+  void NoteSystemFailure();
 
   int FFd = -1;
-  bool FFailed = false;
+  std::string FPath;
+  std::optional<FileFailure> FFailure;
   std::string FBuffer;
   std::unique_ptr<Utf8Encoder> FEncoder;
   std::string FNotRegularFileMessage;

@@ -135,6 +135,54 @@ void WriteEntries(AnsiTextFile& file, const std::string& deptId,
   }
 }
 
+// WriteEmployeeInterfaceFile, telling which operation on the file failed.
+WriterResult ExportEmployees(const std::string& deptId, TImportLogger& logger,
+                             const std::string& destinationDirectory, TXmlDocument& document,
+                             bool& employeesWritten) {
+  employeesWritten = false;
+  FormatSettings settings;
+  InitExportFormatSettings(settings);
+  logger.Add(
+      "Exporting to EMPJQZUB.DTX - Dept: " + deptId + ", Export path: " + destinationDirectory,
+      llEntry);
+  const pugi::xpath_node_set entries = SelectNodes(document.DocumentElement(), EmployeeEntryXPath);
+  if (entries.empty()) {
+    logger.Add("No schedule information on file", llEntry);
+    employeesWritten = true;
+    return {true};
+  }
+  const std::string criticalError = "Critical error crreating EMPJQZUB file for department " +
+                                    deptId + " in directory" + destinationDirectory;
+  const std::string fileName =
+      IncludeTrailingPathDelimiter(destinationDirectory) + std::string(EmployeeInterfaceFileName);
+  AnsiTextFile file;
+  if (!file.Open(fileName, AnsiTextFile::OpenMode::Append)) {
+    logger.Add(criticalError, llEntry);
+    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
+    return {false, file.Failure()};
+  }
+  ExportCounts counts;
+  bool result = false;
+  bool entriesHandled = false;
+  try {
+    WriteEntries(file, deptId, entries, settings, counts);
+    entriesHandled = true;
+    if (counts.ErrorEntries == 0) {
+      logger.Add("Exporting to EMPJQZUB.DTX complete.", llEntry);
+      result = true;
+    } else {
+      logger.Add(IntToStr(counts.ErrorEntries) + " errors encountered while processing file \"" +
+                     fileName + "\"",
+                 llEntry);
+    }
+  } catch (...) {
+    logger.Add(criticalError, llEntry);
+  }
+  const bool closed = file.CloseOrRaise(fileName, counts.LineWriteFailed);
+  employeesWritten = closed && entriesHandled;
+  return {result, file.Failure()};
+}
+
 }  // namespace
 
 void ReadShiftLimits(pugi::xml_node employeeEntry, std::string_view elementName,
@@ -184,48 +232,17 @@ TEmpHolderRec ReadEmployeeRecord(const std::string& deptId, pugi::xml_node emplo
 bool WriteEmployeeInterfaceFile(const std::string& deptId, TImportLogger& logger,
                                 const std::string& destinationDirectory, TXmlDocument& document,
                                 bool& employeesWritten) {
-  employeesWritten = false;
-  FormatSettings settings;
-  InitExportFormatSettings(settings);
-  logger.Add(
-      "Exporting to EMPJQZUB.DTX - Dept: " + deptId + ", Export path: " + destinationDirectory,
-      llEntry);
-  const pugi::xpath_node_set entries = SelectNodes(document.DocumentElement(), EmployeeEntryXPath);
-  if (entries.empty()) {
-    logger.Add("No schedule information on file", llEntry);
-    employeesWritten = true;
-    return true;
-  }
-  const std::string criticalError = "Critical error crreating EMPJQZUB file for department " +
-                                    deptId + " in directory" + destinationDirectory;
-  const std::string fileName =
-      IncludeTrailingPathDelimiter(destinationDirectory) + std::string(EmployeeInterfaceFileName);
-  AnsiTextFile file;
-  if (!file.Open(fileName, AnsiTextFile::OpenMode::Append)) {
-    logger.Add(criticalError, llEntry);
-    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
-    return false;
-  }
-  ExportCounts counts;
-  bool result = false;
-  bool entriesHandled = false;
-  try {
-    WriteEntries(file, deptId, entries, settings, counts);
-    entriesHandled = true;
-    if (counts.ErrorEntries == 0) {
-      logger.Add("Exporting to EMPJQZUB.DTX complete.", llEntry);
-      result = true;
-    } else {
-      logger.Add(IntToStr(counts.ErrorEntries) + " errors encountered while processing file \"" +
-                     fileName + "\"",
-                 llEntry);
-    }
-  } catch (...) {
-    logger.Add(criticalError, llEntry);
-  }
-  const bool closed = file.CloseOrRaise(fileName, counts.LineWriteFailed);
-  employeesWritten = closed && entriesHandled;
-  return result;
+  return ExportEmployees(deptId, logger, destinationDirectory, document, employeesWritten)
+      .Succeeded;
 }
+
+namespace employee_interface_file {
+
+WriterResult Write(WriterContext& context) {
+  return ExportEmployees(context.DeptId, context.Logger, context.ExportPath, context.Document,
+                         context.EmployeeExportWritten);
+}
+
+}  // namespace employee_interface_file
 
 }  // namespace faldine

@@ -10,6 +10,7 @@
 
 #include "interface_files/EmployeeRecord.h"
 #include "processing/ImportLoggerUnit.h"
+#include "processing/WriterContext.h"
 #include "xml/XmlDocument.h"
 
 namespace faldine {
@@ -45,5 +46,13 @@ TEmpHolderRec ReadEmployeeRecord(const std::string& deptId, pugi::xml_node emplo
 bool WriteEmployeeInterfaceFile(const std::string& deptId, TImportLogger& logger,
                                 const std::string& destinationDirectory, TXmlDocument& document,
                                 bool& employeesWritten);
+
+namespace employee_interface_file {
+
+// The run's writer: WriteEmployeeInterfaceFile into the export path, telling the run
+// whether the employee export may leave the data file (EmployeeExportWritten).
+WriterResult Write(WriterContext& context);
+
+}  // namespace employee_interface_file
 
 }  // namespace faldine

@@ -119,6 +119,41 @@ std::string ProjectionLine(const std::string& deptId, pugi::xml_node schedule,
   return line.Text();
 }
 
+// WriteProjectionFile, telling which operation on the file failed.
+WriterResult ExportProjection(const std::string& deptId, TImportLogger& logger,
+                              const std::string& exportDirectory, TXmlDocument& document) {
+  FormatSettings settings;
+  InitExportFormatSettings(settings);
+  const std::string fileName(ProjectionFileName);
+  const pugi::xml_node schedule = FirstCurrentSchedule(document.DocumentElement());
+  if (!FindScheduleDept(schedule, deptId)) {
+    logger.Add("Unable to export " + fileName + " - Dept: " + deptId +
+                   ", Export path: " + exportDirectory + ", no data found",
+               llEntry);
+    return {};
+  }
+  logger.Add("Exporting " + fileName + " - Dept: " + deptId + ", Export path: " + exportDirectory,
+             llEntry);
+  AnsiTextFile file;
+  if (!file.Open(IncludeTrailingPathDelimiter(exportDirectory) + fileName,
+                 AnsiTextFile::OpenMode::Append)) {
+    logger.Add("Unable to create export path \"" + exportDirectory + "\"", llEntry);
+    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
+    return {false, file.Failure()};
+  }
+  bool result = false;
+  try {
+    result = file.WriteLine(ProjectionLine(deptId, schedule, settings, logger));
+  } catch (...) {
+    logger.Add("Critical error encountered defining projected values", llEntry);
+  }
+  if (!file.Close()) {
+    logger.Add("Critical error encountered closing PROJ.DTX file", llEntry);
+    result = false;
+  }
+  return {result, file.Failure()};
+}
+
 }  // namespace
 
 DailyFigures DailyProjectedSales(std::string_view deptId, pugi::xml_node schedule) {
@@ -163,36 +198,15 @@ DailyFigures DailyLabourHours(std::string_view deptId, pugi::xml_node schedule) 
 
 bool WriteProjectionFile(const std::string& deptId, TImportLogger& logger,
                          const std::string& exportDirectory, TXmlDocument& document) {
-  FormatSettings settings;
-  InitExportFormatSettings(settings);
-  const std::string fileName(ProjectionFileName);
-  const pugi::xml_node schedule = FirstCurrentSchedule(document.DocumentElement());
-  if (!FindScheduleDept(schedule, deptId)) {
-    logger.Add("Unable to export " + fileName + " - Dept: " + deptId +
-                   ", Export path: " + exportDirectory + ", no data found",
-               llEntry);
-    return false;
-  }
-  logger.Add("Exporting " + fileName + " - Dept: " + deptId + ", Export path: " + exportDirectory,
-             llEntry);
-  AnsiTextFile file;
-  if (!file.Open(IncludeTrailingPathDelimiter(exportDirectory) + fileName,
-                 AnsiTextFile::OpenMode::Append)) {
-    logger.Add("Unable to create export path \"" + exportDirectory + "\"", llEntry);
-    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
-    return false;
-  }
-  bool result = false;
-  try {
-    result = file.WriteLine(ProjectionLine(deptId, schedule, settings, logger));
-  } catch (...) {
-    logger.Add("Critical error encountered defining projected values", llEntry);
-  }
-  if (!file.Close()) {
-    logger.Add("Critical error encountered closing PROJ.DTX file", llEntry);
-    result = false;
-  }
-  return result;
+  return ExportProjection(deptId, logger, exportDirectory, document).Succeeded;
 }
+
+namespace projection_file {
+
+WriterResult Write(WriterContext& context) {
+  return ExportProjection(context.DeptId, context.Logger, context.ExportPath, context.Document);
+}
+
+}  // namespace projection_file
 
 }  // namespace faldine

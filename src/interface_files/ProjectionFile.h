@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "processing/ImportLoggerUnit.h"
+#include "processing/WriterContext.h"
 #include "xml/XmlDocument.h"
 
 namespace faldine {
@@ -48,5 +49,12 @@ DailyFigures DailyLabourHours(std::string_view deptId, pugi::xml_node schedule);
 // no line.
 bool WriteProjectionFile(const std::string& deptId, TImportLogger& logger,
                          const std::string& exportDirectory, TXmlDocument& document);
+
+namespace projection_file {
+
+// The run's writer: WriteProjectionFile into the export path.
+WriterResult Write(WriterContext& context);
+
+}  // namespace projection_file
 
 }  // namespace faldine

@@ -198,6 +198,35 @@ void ExportSchedule(AnsiTextFile& file, const std::string& deptId, TImportLogger
   LogCounts(logger, counts);
 }
 
+// WriteScheduledHoursFile, telling which operation on the file failed.
+WriterResult ExportScheduledHours(const std::string& deptId, TImportLogger& logger,
+                                  const std::string& exportDirectory, TXmlDocument& document) {
+  logger.Add("Exporting to SCDHRS-C.TMP - Dept: " + deptId + ", Export path: " + exportDirectory,
+             llEntry);
+  const std::string fileName =
+      IncludeTrailingPathDelimiter(exportDirectory) + std::string(ScheduledHoursFileName);
+  AnsiTextFile file;
+  if (!file.Open(fileName, AnsiTextFile::OpenMode::Append)) {
+    logger.Add("Error: Unable to open output file \"" + fileName + "\" Exporting to \"" +
+                   std::string(ScheduledHoursFileName) + "\"",
+               llEntry);
+    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
+    return {false, file.Failure()};
+  }
+  ExportCounts counts;
+  bool result = true;
+  try {
+    ExportSchedule(file, deptId, logger, document, counts);
+    result = !counts.RecordWriteFailed;
+  } catch (...) {
+    logger.Add("Exporting to SCDHRS-C.TMP - critical error while processing \"" + fileName + "\"",
+               llEntry);
+    result = false;
+  }
+  file.CloseOrRaise(fileName, counts.RecordWriteFailed);
+  return {result, file.Failure()};
+}
+
 }  // namespace
 
 TShiftHolder::TShiftHolder(std::string empID, DateTime theStartDT, DateTime theFinishDT,
@@ -234,30 +263,15 @@ int CompareShiftHolders(const TShiftHolder& a, const TShiftHolder& b) {
 
 bool WriteScheduledHoursFile(const std::string& deptId, TImportLogger& logger,
                              const std::string& exportDirectory, TXmlDocument& document) {
-  logger.Add("Exporting to SCDHRS-C.TMP - Dept: " + deptId + ", Export path: " + exportDirectory,
-             llEntry);
-  const std::string fileName =
-      IncludeTrailingPathDelimiter(exportDirectory) + std::string(ScheduledHoursFileName);
-  AnsiTextFile file;
-  if (!file.Open(fileName, AnsiTextFile::OpenMode::Append)) {
-    logger.Add("Error: Unable to open output file \"" + fileName + "\" Exporting to \"" +
-                   std::string(ScheduledHoursFileName) + "\"",
-               llEntry);
-    if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
-    return false;
-  }
-  ExportCounts counts;
-  bool result = true;
-  try {
-    ExportSchedule(file, deptId, logger, document, counts);
-    result = !counts.RecordWriteFailed;
-  } catch (...) {
-    logger.Add("Exporting to SCDHRS-C.TMP - critical error while processing \"" + fileName + "\"",
-               llEntry);
-    result = false;
-  }
-  file.CloseOrRaise(fileName, counts.RecordWriteFailed);
-  return result;
+  return ExportScheduledHours(deptId, logger, exportDirectory, document).Succeeded;
 }
+
+namespace scheduled_hours_file {
+
+WriterResult Write(WriterContext& context) {
+  return ExportScheduledHours(context.DeptId, context.Logger, context.ExportPath, context.Document);
+}
+
+}  // namespace scheduled_hours_file
 
 }  // namespace faldine

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "processing/ImportLoggerUnit.h"
+#include "processing/WriterContext.h"
 #include "text/DateTime.h"
 #include "xml/XmlDocument.h"
 
@@ -81,5 +82,12 @@ int CompareShiftHolders(const TShiftHolder& a, const TShiftHolder& b);
 // went to the file but the file could not be completed at its close.
 bool WriteScheduledHoursFile(const std::string& deptId, TImportLogger& logger,
                              const std::string& exportDirectory, TXmlDocument& document);
+
+namespace scheduled_hours_file {
+
+// The run's writer: WriteScheduledHoursFile into the export path.
+WriterResult Write(WriterContext& context);
+
+}  // namespace scheduled_hours_file
 
 }  // namespace faldine

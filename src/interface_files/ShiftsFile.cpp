@@ -72,10 +72,9 @@ int WriteShiftLines(AnsiTextFile& file, const std::string& deptId, TImportLogger
   return errorEntries;
 }
 
-}  // namespace
-
-bool WriteShiftsFile(const std::string& deptId, TImportLogger& logger,
-                     const std::string& destinationDirectory, TXmlDocument& document) {
+// WriteShiftsFile, telling which operation on the file failed.
+WriterResult ExportShifts(const std::string& deptId, TImportLogger& logger,
+                          const std::string& destinationDirectory, TXmlDocument& document) {
   logger.Add("Exporting to text - Dept: " + deptId + ", Export path: " + destinationDirectory,
              llEntry);
   const std::string fileName =
@@ -84,7 +83,7 @@ bool WriteShiftsFile(const std::string& deptId, TImportLogger& logger,
   if (!file.Open(fileName, AnsiTextFile::OpenMode::Append)) {
     logger.Add("Unable to create dept file: \"" + fileName + "\"", llEntry);
     if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
-    return false;
+    return {false, file.Failure()};
   }
   bool result = true;
   try {
@@ -94,7 +93,22 @@ bool WriteShiftsFile(const std::string& deptId, TImportLogger& logger,
     result = false;
   }
   file.CloseOrRaise(fileName);
-  return result;
+  return {result, file.Failure()};
 }
+
+}  // namespace
+
+bool WriteShiftsFile(const std::string& deptId, TImportLogger& logger,
+                     const std::string& destinationDirectory, TXmlDocument& document) {
+  return ExportShifts(deptId, logger, destinationDirectory, document).Succeeded;
+}
+
+namespace shifts_file {
+
+WriterResult Write(WriterContext& context) {
+  return ExportShifts(context.DeptId, context.Logger, context.SiteDirectory, context.Document);
+}
+
+}  // namespace shifts_file
 
 }  // namespace faldine

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "processing/ImportLoggerUnit.h"
+#include "processing/WriterContext.h"
 #include "xml/XmlDocument.h"
 
 namespace faldine {
@@ -16,5 +17,12 @@ namespace faldine {
 // written. Raises EInOutError when the file cannot be completed at its close.
 bool WriteShiftsFile(const std::string& deptId, TImportLogger& logger,
                      const std::string& destinationDirectory, TXmlDocument& document);
+
+namespace shifts_file {
+
+// The run's writer: WriteShiftsFile into the site's directory.
+WriterResult Write(WriterContext& context);
+
+}  // namespace shifts_file
 
 }  // namespace faldine

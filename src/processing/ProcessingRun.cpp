@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "files/AnsiTextFile.h"
 #include "files/DirectoryLocks.h"
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"
@@ -22,51 +23,36 @@ namespace {
 constexpr std::string_view kNoExportPath =
     "No export path for interface files: the first site has no destination directory";
 
-// "Schedule.Out" of the current week, then "Schedule.Prv" of the previous week, whose
-// result does not count.
-bool WriteSchedules(WriterContext& context) {
-  const bool written =
-      WriteScheduleFile(context.SiteDirectory + std::string(ScheduleOutFileName),
-                        CurrentScheduleXPath, context.DeptId, context.Logger, context.Document);
-  WriteScheduleFile(context.SiteDirectory + std::string(SchedulePrvFileName), PreviousScheduleXPath,
-                    context.DeptId, context.Logger, context.Document);
-  return written;
-}
-
-bool WriteShifts(WriterContext& context) {
-  return WriteShiftsFile(context.DeptId, context.Logger, context.SiteDirectory, context.Document);
-}
-
-bool WriteScheduledHours(WriterContext& context) {
-  return WriteScheduledHoursFile(context.DeptId, context.Logger, context.ExportPath,
-                                 context.Document);
-}
-
-// Tells the run whether the employee export may leave the data file.
-bool WriteEmployees(WriterContext& context) {
-  return WriteEmployeeInterfaceFile(context.DeptId, context.Logger, context.ExportPath,
-                                    context.Document, context.EmployeeExportWritten);
-}
-
-bool WriteProjection(WriterContext& context) {
-  return WriteProjectionFile(context.DeptId, context.Logger, context.ExportPath, context.Document);
-}
-
 constexpr OutputWriter kStandardOutputWriters[] = {
-    {&SiteSettings::ScheduleOutCheck, false, WriteSchedules},
-    {&SiteSettings::ShiftsCheck, false, WriteShifts},
-    {&SiteSettings::ScdHrsCheck, true, WriteScheduledHours},
-    {&SiteSettings::EmpJQZUBCheck, true, WriteEmployees},
-    {&SiteSettings::ProjCheck, true, WriteProjection},
+    {&SiteSettings::ScheduleOutCheck, false, schedule_file::Write},
+    {&SiteSettings::ShiftsCheck, false, shifts_file::Write},
+    {&SiteSettings::ScdHrsCheck, true, scheduled_hours_file::Write},
+    {&SiteSettings::EmpJQZUBCheck, true, employee_interface_file::Write},
+    {&SiteSettings::ProjCheck, true, projection_file::Write},
 };
 
 // Calls the writer; an interface writer without an export path counts as failed.
-bool RunWriter(const OutputWriter& writer, WriterContext& context) {
+WriterResult CallWriter(const OutputWriter& writer, WriterContext& context) {
   if (writer.WritesToExportPath && context.ExportPath.empty()) {
     context.Logger.Add(kNoExportPath, llEntry);
-    return false;
+    return {};
   }
   return writer.Write(context);
+}
+
+// Calls the writer and notes the file operation it failed on in `fileFailures`, also
+// when it raises because its file could not be completed; true when it succeeded.
+bool RunWriter(const OutputWriter& writer, WriterContext& context,
+               std::vector<FileFailure>& fileFailures) {
+  WriterResult result;
+  try {
+    result = CallWriter(writer, context);
+  } catch (const EInOutError& error) {
+    if (error.Failure()) fileFailures.push_back(*error.Failure());
+    throw;
+  }
+  if (result.Failure) fileFailures.push_back(*result.Failure);
+  return result.Succeeded;
 }
 
 // Loads the data file and brings it into the export form, noting in `result` the
@@ -128,7 +114,7 @@ void RunWriters(const SiteSettings& settings, TImportLogger& logger, const std::
     if (!(settings.*writer.Option)) continue;
     WriterContext context{deptId, logger, settings.DestinationDirectory, exportPath, document};
     anyRan = true;
-    if (!RunWriter(writer, context)) allSucceeded = false;
+    if (!RunWriter(writer, context, result.FileFailures)) allSucceeded = false;
     if (writer.Option == &SiteSettings::EmpJQZUBCheck) {
       result.EmployeeExportWritten = context.EmployeeExportWritten;
     }
@@ -260,6 +246,7 @@ class ProcessingRun {
       outcome.Result = "Error";
       FResult.StatusText += "Error. ";
     }
+    outcome.FileFailures = processed.FileFailures;
     FHost.WriteDestinationDirectory(settings.DestinationDirectory);
     NoteDataFileVersions(dataFileKey, processed);
     if (!processed.EmployeeExportWritten) return EmployeeWriterOutcome::NotFinished;

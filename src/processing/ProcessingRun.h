@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/FileFailure.h"
 #include "processing/ImportLoggerUnit.h"
+#include "processing/WriterContext.h"
 #include "xml/XmlDocument.h"
 
 namespace faldine {
@@ -48,26 +50,11 @@ class TSiteHost {
   virtual void ShowStatus(const std::string& status) = 0;
 };
 
-// What a writer is given.
-struct WriterContext {
-  const std::string& DeptId;  // the trimmed site name
-  TImportLogger& Logger;
-  const std::string& SiteDirectory;  // the site's destination, with a trailing delimiter
-  // The first site's destination, trimmed; empty when the first site has none (the
-  // interface writers are then not called).
-  const std::string& ExportPath;
-  TXmlDocument& Document;
-  // Set by the employee interface writer when it opened its file and wrote all its
-  // lines, or found no employee entry: only then may the employee export leave the
-  // data file.
-  bool EmployeeExportWritten = false;
-};
-
 // One output option and its writer. Writers run in the order of their table.
 struct OutputWriter {
   bool SiteSettings::*Option;
   bool WritesToExportPath;  // an interface file: every site's lines in one place
-  bool (*Write)(WriterContext&);
+  WriterResult (*Write)(WriterContext&);
 };
 
 // The writers of this program, in the order they run.
@@ -80,6 +67,9 @@ struct SiteOutcome {
   // "Error creating path", "Error", or the failed precondition texts.
   std::string Result;
   bool Succeeded = false;  // "OK" or "No output option specified"
+  // Of each writer that failed on its file (also one that raised at the file's close),
+  // the first operation on it that failed, in the order the writers ran.
+  std::vector<FileFailure> FileFailures = {};
 };
 
 struct RunResult {
@@ -121,6 +111,7 @@ struct SiteProcessResult {
   std::string SiteResult = "Unable to load XML data";
   // The employee interface writer finished: it opened its file and wrote all its lines.
   bool EmployeeExportWritten = false;
+  std::vector<FileFailure> FileFailures;  // as SiteOutcome::FileFailures
   // The version of the data file the site read, and the one it saved when normalizing
   // changed the document.
   std::optional<FileIdentity> VersionRead;

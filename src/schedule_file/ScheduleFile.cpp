@@ -2,6 +2,7 @@
 
 #include "files/AnsiTextFile.h"
 #include "files/FileSystem.h"
+#include "files/OutputFileNames.h"
 #include "schedule_file/EmployeeSections.h"
 #include "schedule_file/JobCodesAndHoursSections.h"
 #include "schedule_file/ProjectionSections.h"
@@ -130,14 +131,11 @@ bool WriteScheduleContent(AnsiTextFile& file, pugi::xml_node schedule, pugi::xml
   }
 }
 
-}  // namespace
-
-std::span<const ScheduleSectionWriter> StandardScheduleSections() { return kStandardSections; }
-
-bool WriteScheduleFile(const std::string& outputPath, std::string_view schedulePath,
-                       const std::string& deptId, TImportLogger& logger, TXmlDocument& document,
-                       const FormatSettings& regionalSettings,
-                       std::span<const ScheduleSectionWriter> sections) {
+// WriteScheduleFile, telling which operation on the file failed.
+WriterResult ExportScheduleFile(const std::string& outputPath, std::string_view schedulePath,
+                                const std::string& deptId, TImportLogger& logger,
+                                TXmlDocument& document, const FormatSettings& regionalSettings,
+                                std::span<const ScheduleSectionWriter> sections) {
   logger.Add("Exporting schedule information to " + Quoted(outputPath) +
                  " for dept: " + Quoted(deptId) + ".",
              llEntry);
@@ -150,7 +148,7 @@ bool WriteScheduleFile(const std::string& outputPath, std::string_view scheduleP
         "No schedule data to create file " + fileName + ". File will not be created/updated.",
         llEntry);
     RemoveFileIfPresent(outputPath);
-    return false;
+    return {};
   }
   AnsiTextFile file;
   if (!file.Open(outputPath, AnsiTextFile::OpenMode::CreateOrTruncate)) {
@@ -159,7 +157,7 @@ bool WriteScheduleFile(const std::string& outputPath, std::string_view scheduleP
                llEntry);
     if (!file.NotRegularFileMessage().empty()) logger.Add(file.NotRegularFileMessage(), llEntry);
     RemoveFileIfPresent(outputPath);
-    return false;
+    return {false, file.Failure()};
   }
   logger.Add("Schedule output file " + fileName + " will be created.", llEntry);
   bool result = WriteScheduleContent(file, schedule, department, outputPath, logger,
@@ -168,7 +166,39 @@ bool WriteScheduleFile(const std::string& outputPath, std::string_view scheduleP
     logger.Add("Internal error - file close.", llEntry);
     result = false;
   }
-  return result;
+  return {result, file.Failure()};
 }
+
+// The file of the week that `schedulePath` selects, named `fileName` in the site's
+// directory, with the standard sections.
+WriterResult ExportWeek(WriterContext& context, std::string_view fileName,
+                        std::string_view schedulePath) {
+  return ExportScheduleFile(context.SiteDirectory + std::string(fileName), schedulePath,
+                            context.DeptId, context.Logger, context.Document,
+                            RegionalFormatSettings(), StandardScheduleSections());
+}
+
+}  // namespace
+
+std::span<const ScheduleSectionWriter> StandardScheduleSections() { return kStandardSections; }
+
+bool WriteScheduleFile(const std::string& outputPath, std::string_view schedulePath,
+                       const std::string& deptId, TImportLogger& logger, TXmlDocument& document,
+                       const FormatSettings& regionalSettings,
+                       std::span<const ScheduleSectionWriter> sections) {
+  return ExportScheduleFile(outputPath, schedulePath, deptId, logger, document, regionalSettings,
+                            sections)
+      .Succeeded;
+}
+
+namespace schedule_file {
+
+WriterResult Write(WriterContext& context) {
+  const WriterResult currentWeek = ExportWeek(context, ScheduleOutFileName, CurrentScheduleXPath);
+  ExportWeek(context, SchedulePrvFileName, PreviousScheduleXPath);
+  return currentWeek;
+}
+
+}  // namespace schedule_file
 
 }  // namespace faldine

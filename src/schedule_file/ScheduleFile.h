@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "processing/ImportLoggerUnit.h"
+#include "processing/WriterContext.h"
 #include "schedule_file/ScheduleSection.h"
 #include "text/Numbers.h"
 #include "xml/XmlDocument.h"
@@ -42,5 +43,14 @@ bool WriteScheduleFile(
     TImportLogger& logger, TXmlDocument& document,
     const FormatSettings& regionalSettings = RegionalFormatSettings(),
     std::span<const ScheduleSectionWriter> sections = StandardScheduleSections());
+
+namespace schedule_file {
+
+// The run's writer: "Schedule.Out" of the current week, then "Schedule.Prv" of the
+// previous week, both in the site's directory. The result is that of "Schedule.Out";
+// the previous week's file is written where there is one, and counts for nothing.
+WriterResult Write(WriterContext& context);
+
+}  // namespace schedule_file
 
 }  // namespace faldine

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "TestFiles.h"
 
 namespace faldine {
@@ -115,6 +118,38 @@ TEST(AnsiTextFile, ReportsAFailedWriteAtTheLatestOnClose) {
   EXPECT_FALSE(allWritten);
   EXPECT_FALSE(file.WriteLine("after the failure"));
   EXPECT_FALSE(file.Close());
+}
+
+// A file keeps the first operation on it that failed, with the path it was opened with,
+// until it is opened again; a close that raises carries it.
+TEST(AnsiTextFile, KeepsTheFirstFailedOperationUntilOpenedAgain) {
+  TempDir dir;
+  AnsiTextFile file;
+  const std::string missing = dir.File("missing/x.txt");
+  EXPECT_FALSE(file.Open(missing, AnsiTextFile::OpenMode::CreateOrTruncate));
+  EXPECT_EQ(file.Failure(), (FileFailure{missing, std::strerror(ENOENT)}));
+  EXPECT_FALSE(file.Open(dir.Path().string(), AnsiTextFile::OpenMode::Append));
+  EXPECT_EQ(file.Failure(), (FileFailure{dir.Path().string(), "Not a regular file (directory)"}));
+
+  const std::string path = dir.File("a.txt");
+  ASSERT_TRUE(file.Open(path, AnsiTextFile::OpenMode::CreateOrTruncate));
+  EXPECT_EQ(file.Failure(), std::nullopt);
+  {
+    FailingWrites failing;
+    EXPECT_TRUE(file.WriteLine("buffered"));
+    try {
+      file.CloseOrRaise(path);
+      ADD_FAILURE() << "no exception";
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Failure(), (FileFailure{path, std::strerror(ENOSPC)}));
+    }
+  }
+  EXPECT_EQ(file.Failure(), (FileFailure{path, std::strerror(ENOSPC)}));
+
+  ASSERT_TRUE(file.Open(path, AnsiTextFile::OpenMode::Append));
+  EXPECT_TRUE(file.WriteLine("written"));
+  EXPECT_TRUE(file.Close());
+  EXPECT_EQ(file.Failure(), std::nullopt);
 }
 
 }  // namespace

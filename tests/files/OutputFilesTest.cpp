@@ -1,4 +1,5 @@
-// Every writer writes its file only as a regular file in the destination directory.
+// Every writer writes its file only as a regular file in the destination directory, and
+// the run's writers tell which operation on their file failed.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -8,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <optional>
 
 #include "TestFiles.h"
+#include "files/AnsiTextFile.h"
 #include "interface_files/EmployeeInterfaceFile.h"
 #include "interface_files/ProjectionFile.h"
 #include "interface_files/ScheduledHoursFile.h"
@@ -108,6 +112,34 @@ const OutputFile kOutputFiles[] = {
      }},
 };
 
+// Data every writer fails on for department 12, each on entries of its own: no
+// department in the schedule (the schedule file, "PROJ.DTX"), a shift whose start is no
+// date-time ("Shifts.Txt"), a schedule without start ("SCDHRS-C.TMP") and an employee
+// whose hire date is no date ("EMPJQZUB.DTX").
+constexpr std::string_view kFailingEntriesDocument = R"(<qorxmlexport>
+<schedule weektype="current">
+  <scheduleemployees><scdemployee><schedulename>Name</schedulename><empid>1234</empid>
+    <employeeshifts><empdept><deptid>12</deptid><shift><startdt>soon</startdt></shift>
+    </empdept></employeeshifts>
+  </scdemployee></scheduleemployees>
+</schedule>
+<employeeexport><employeeentry><empid>1234</empid><hiredate>soon</hiredate>
+  <department><departmentid>12</departmentid><qualified>true</qualified></department>
+</employeeentry></employeeexport>
+</qorxmlexport>)";
+
+// A writer of the run and the file whose failure it reports.
+struct RunWriter {
+  std::string_view FileName;
+  WriterResult (*Write)(WriterContext&);
+};
+
+const RunWriter kRunWriters[] = {
+    {"Schedule.Out", schedule_file::Write},           {"Shifts.Txt", shifts_file::Write},
+    {"SCDHRS-C.TMP", scheduled_hours_file::Write},    {"PROJ.DTX", projection_file::Write},
+    {"EMPJQZUB.DTX", employee_interface_file::Write},
+};
+
 // Binds a Unix domain socket to `path`; the socket file stays when the descriptor closes.
 void MakeSocket(const std::string& path) {
   sockaddr_un address{};
@@ -139,6 +171,20 @@ class OutputFilesTest : public ::testing::Test {
     FLogger.SetLogList(&FLog);
     WriteBytes(FData.File("data.xml"), kDocument);
     EXPECT_TRUE(FDocument.Load(FData.File("data.xml")));
+  }
+
+  // Calls the writer for department 12 with `directory` as the site's directory and the
+  // export path. A writer that raises because it could not complete its file gives the
+  // failure its exception carries, as the run keeps it.
+  WriterResult Run(const RunWriter& writer, const std::string& directory) {
+    const std::string deptId = "12";
+    const std::string siteDirectory = IncludeTrailingPathDelimiter(directory);
+    WriterContext context{deptId, FLogger, siteDirectory, directory, FDocument};
+    try {
+      return writer.Write(context);
+    } catch (const EInOutError& error) {
+      return {false, error.Failure()};
+    }
   }
 
   TempDir FData;
@@ -204,6 +250,50 @@ TEST_F(OutputFilesTest, ADestinationDirectoryThatIsALinkIsWrittenThrough) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(DirectoryEntries(real.Path()), names);
+}
+
+TEST_F(OutputFilesTest, AWritersResultNamesTheFileOperationThatFailedFirst) {
+  enum class Fault { None, NoDirectory, DirectoryInThePlace, FullDisk };
+  struct Case {
+    std::string_view Label;
+    Fault Injected;
+    std::string Cause;  // empty: the writer succeeds
+  };
+  const Case cases[] = {
+      {"written", Fault::None, ""},
+      {"the directory is missing", Fault::NoDirectory, std::strerror(ENOENT)},
+      {"a directory has the file's name", Fault::DirectoryInThePlace,
+       "Not a regular file (directory)"},
+      {"every write fails", Fault::FullDisk, std::strerror(ENOSPC)},
+  };
+  for (const RunWriter& writer : kRunWriters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(writer.FileName) + ": " + std::string(c.Label));
+      TempDir destination;
+      const std::string directory = c.Injected == Fault::NoDirectory ? destination.File("missing")
+                                                                     : destination.Path().string();
+      const std::string path = directory + "/" + std::string(writer.FileName);
+      if (c.Injected == Fault::DirectoryInThePlace) std::filesystem::create_directory(path);
+      std::optional<FailingWrites> fullDisk;
+      if (c.Injected == Fault::FullDisk) fullDisk.emplace();
+
+      const WriterResult result = Run(writer, directory);
+      EXPECT_EQ(result.Succeeded, c.Cause.empty());
+      EXPECT_EQ(result.Failure,
+                c.Cause.empty() ? std::nullopt : std::optional(FileFailure{path, c.Cause}));
+    }
+  }
+}
+
+TEST_F(OutputFilesTest, AWriterThatFailsOnItsEntriesNamesNoFile) {
+  WriteBytes(FData.File("failing.xml"), kFailingEntriesDocument);
+  ASSERT_TRUE(FDocument.Load(FData.File("failing.xml")));
+  for (const RunWriter& writer : kRunWriters) {
+    TempDir destination;
+    const WriterResult result = Run(writer, destination.Path().string());
+    EXPECT_FALSE(result.Succeeded) << writer.FileName;
+    EXPECT_EQ(result.Failure, std::nullopt) << writer.FileName;
+  }
 }
 
 }  // namespace

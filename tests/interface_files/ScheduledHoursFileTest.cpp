@@ -6,52 +6,12 @@
 
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
+#include "interface_files/ShiftFixtures.h"
 #include "text/ConvertError.h"
 
 namespace faldine {
 
 namespace {
-
-// A segment of a shift, as the document holds it.
-struct SegmentEntry {
-  std::string Start = "2024-03-05T06:00";
-  std::string Finish = "2024-03-05T10:15";
-  std::string LengthElement = "<seglength>4.25</seglength>";
-  std::string Station = "GRILL";
-};
-
-// A shift of an employee's department membership, with its segments.
-struct ShiftEntry {
-  std::string DeptId = "12";
-  std::string EmployeeIdElement = "<empid>1234</empid>";
-  std::string LengthElement = "<length>4.25</length>";
-  std::string UnpaidBreaksElement = "<unpaidbreaks>15</unpaidbreaks>";
-  std::vector<SegmentEntry> Segments = {SegmentEntry{}};
-};
-
-std::string SegmentXml(const SegmentEntry& segment) {
-  return "<segment><startdt>" + segment.Start + "</startdt><finishdt>" + segment.Finish +
-         "</finishdt><segstation>" + segment.Station + "</segstation>" + segment.LengthElement +
-         "</segment>";
-}
-
-std::string EmployeeXml(const ShiftEntry& shift) {
-  std::string segments;
-  for (const SegmentEntry& segment : shift.Segments) segments += SegmentXml(segment);
-  return "<scdemployee>" + shift.EmployeeIdElement + "<employeeshifts><empdept><deptid>" +
-         shift.DeptId + "</deptid><badge>77</badge><shift>" + shift.LengthElement +
-         shift.UnpaidBreaksElement + segments + "</shift></empdept></employeeshifts></scdemployee>";
-}
-
-std::string ScheduleXml(
-    const std::vector<ShiftEntry>& shifts,
-    const std::string& startElement = "<startdatetime>2024-03-04T04:00:00</startdatetime>",
-    const char* weekType = "current") {
-  std::string employees;
-  for (const ShiftEntry& shift : shifts) employees += EmployeeXml(shift);
-  return std::string("<schedule weektype=\"") + weekType + "\">" + startElement +
-         "<scheduleemployees>" + employees + "</scheduleemployees></schedule>";
-}
 
 // A shift of `length` hours with these unpaid minutes, cut into segments of these
 // lengths that follow each other from 06:00 on.
@@ -60,7 +20,6 @@ ShiftEntry SplitShift(const std::string& length, const std::string& unpaidBreaks
   ShiftEntry shift;
   shift.LengthElement = "<length>" + length + "</length>";
   shift.UnpaidBreaksElement = "<unpaidbreaks>" + unpaidBreaks + "</unpaidbreaks>";
-  shift.Segments.clear();
   int hour = 6;
   for (const std::string& segmentLength : segmentLengths) {
     SegmentEntry segment;
@@ -73,11 +32,18 @@ ShiftEntry SplitShift(const std::string& length, const std::string& unpaidBreaks
   return shift;
 }
 
+// A shift of 4.25 hours with 15 unpaid minutes in one segment, from 06:00 to 10:15 on
+// Tuesday 2024-03-05: 4.00 paid hours.
+ShiftEntry OneSegmentShift() { return SplitShift("4.25", "15", {"4.25"}); }
+
+// The deptid element of department `deptId`.
+std::string DeptIdElement(const std::string& deptId) { return "<deptid>" + deptId + "</deptid>"; }
+
 // A one-hour shift of department `deptId` without unpaid breaks, its segment starting
 // on Tuesday 2024-03-05 at `startTime`.
 ShiftEntry OneHourShift(const std::string& deptId, const std::string& startTime) {
   ShiftEntry shift = SplitShift("1", "0", {"1"});
-  shift.DeptId = deptId;
+  shift.DeptIdElement = DeptIdElement(deptId);
   shift.Segments[0].Start = "2024-03-05T" + startTime;
   return shift;
 }
@@ -131,9 +97,9 @@ class ScheduledHoursFileTest : public ::testing::Test {
 };
 
 TEST_F(ScheduledHoursFileTest, WritesOneRecordPerSegmentOfTheDepartment) {
-  ShiftEntry otherDept;
-  otherDept.DeptId = "14";
-  EXPECT_TRUE(Write(ScheduleXml({ShiftEntry{}, otherDept})));
+  ShiftEntry otherDept = OneSegmentShift();
+  otherDept.DeptIdElement = DeptIdElement("14");
+  EXPECT_TRUE(Write(ScheduleXml({OneSegmentShift(), otherDept})));
   EXPECT_EQ(Output(), "\"C\",12,030424,\"T\",1234,\"GRILL\",0600,1015,4.00\r\n");
   const std::vector<std::string> expectedLog = {
       "Exporting to SCDHRS-C.TMP - Dept: 12, Export path: " + FDir.Path().string(),
@@ -142,7 +108,7 @@ TEST_F(ScheduledHoursFileTest, WritesOneRecordPerSegmentOfTheDepartment) {
 }
 
 TEST_F(ScheduledHoursFileTest, EmptyTextsStayEmptyFields) {
-  ShiftEntry shift;
+  ShiftEntry shift = OneSegmentShift();
   shift.EmployeeIdElement = "";
   shift.Segments[0].Station = " ";
   EXPECT_TRUE(Write(ScheduleXml({shift})));
@@ -198,10 +164,10 @@ TEST_F(ScheduledHoursFileTest, AShiftOfNoLengthCountsAnErrorAndTheLastSegmentTak
 }
 
 TEST_F(ScheduledHoursFileTest, DaysAreBusinessDaysFromTheScheduleStartHour) {
-  ShiftEntry beforeBoundary;
+  ShiftEntry beforeBoundary = OneSegmentShift();
   beforeBoundary.Segments[0].Start = "2024-03-07T03:30";
   beforeBoundary.Segments[0].Finish = "2024-03-07T07:45";
-  ShiftEntry atBoundary;
+  ShiftEntry atBoundary = OneSegmentShift();
   atBoundary.Segments[0].Start = "2024-03-07T04:00";
   atBoundary.Segments[0].Finish = "2024-03-07T08:15";
   // A Wednesday start: the week is that of the following Monday; its minutes do not move
@@ -216,7 +182,7 @@ TEST_F(ScheduledHoursFileTest, DaysAreBusinessDaysFromTheScheduleStartHour) {
 TEST_F(ScheduledHoursFileTest, RecordsAreSortedByDepartmentTextThenStart) {
   // Collected in this order; the segments of one shift follow each other.
   ShiftEntry seven = SplitShift("2", "0", {"1", "1"});  // 06:00 and 07:00
-  seven.DeptId = "7";
+  seven.DeptIdElement = DeptIdElement("7");
   seven.EmployeeIdElement = "<empid>first</empid>";
   const ShiftEntry zeroSeven = OneHourShift("07", "10:00");
   const ShiftEntry earlyZeroSeven = OneHourShift("07", "05:00");
@@ -276,14 +242,14 @@ TEST_F(ScheduledHoursFileTest, BadInputIsCountedAndTheRestIsWritten) {
          s.UnpaidBreaksElement = "<unpaidbreaks>1.5</unpaidbreaks>";
        })},
       {"empty length of another department", withShift([](ShiftEntry& s) {
-         s.DeptId = "14";
+         s.DeptIdElement = DeptIdElement("14");
          s.LengthElement = "<length></length>";
        })},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.Name);
     StartOver();
-    EXPECT_TRUE(Write(ScheduleXml({test.Bad, ShiftEntry{}})));
+    EXPECT_TRUE(Write(ScheduleXml({test.Bad, OneSegmentShift()})));
     EXPECT_EQ(Output(), "\"C\",12,030424,\"T\",1234,\"GRILL\",0600,1015,4.00\r\n");
     EXPECT_EQ(ClosingLog(), OneEntryAndOneCriticalLog);
   }
@@ -319,7 +285,7 @@ TEST_F(ScheduledHoursFileTest, AFailingSegmentLeavesTheUnpaidMinutesToTheOthers)
 }
 
 TEST_F(ScheduledHoursFileTest, AScheduleWithoutStartIsACriticalError) {
-  EXPECT_FALSE(Write(ScheduleXml({ShiftEntry{}}, "")));
+  EXPECT_FALSE(Write(ScheduleXml({OneSegmentShift()}, "")));
   EXPECT_EQ(Output(), "");
   EXPECT_EQ(ClosingLog(), std::vector<std::string>{
                               "Exporting to SCDHRS-C.TMP - critical error while processing \"" +
@@ -328,33 +294,33 @@ TEST_F(ScheduledHoursFileTest, AScheduleWithoutStartIsACriticalError) {
 
 TEST_F(ScheduledHoursFileTest, AStartThatIsNoDateTimeWritesNothing) {
   EXPECT_TRUE(
-      Write(ScheduleXml({ShiftEntry{}}, "<startdatetime>2024-03-04 04:00</startdatetime>")));
+      Write(ScheduleXml({OneSegmentShift()}, "<startdatetime>2024-03-04 04:00</startdatetime>")));
   EXPECT_EQ(Output(), "");
   EXPECT_EQ(ClosingLog(),
             std::vector<std::string>{"Exporting to SCDHRS-C.TMP complete. 0 entries added."});
 }
 
 TEST_F(ScheduledHoursFileTest, OnlyTheLastCurrentScheduleCounts) {
-  ShiftEntry first;
+  ShiftEntry first = OneSegmentShift();
   first.EmployeeIdElement = "<empid>first</empid>";
-  ShiftEntry previous;
+  ShiftEntry previous = OneSegmentShift();
   previous.EmployeeIdElement = "<empid>previous</empid>";
   const std::string start = "<startdatetime>2024-03-04T04:00</startdatetime>";
-  EXPECT_TRUE(Write(ScheduleXml({first}) + ScheduleXml({ShiftEntry{}}) +
+  EXPECT_TRUE(Write(ScheduleXml({first}) + ScheduleXml({OneSegmentShift()}) +
                     ScheduleXml({previous}, start, "previous")));
   EXPECT_EQ(Output(), "\"C\",12,030424,\"T\",1234,\"GRILL\",0600,1015,4.00\r\n");
 }
 
 TEST_F(ScheduledHoursFileTest, NoCurrentScheduleWritesNothing) {
-  EXPECT_TRUE(Write(ScheduleXml({ShiftEntry{}}, "", "previous")));
+  EXPECT_TRUE(Write(ScheduleXml({OneSegmentShift()}, "", "previous")));
   EXPECT_EQ(Output(), "");
   EXPECT_EQ(FLog.back(), "No schedule information on file");
 }
 
 TEST_F(ScheduledHoursFileTest, EachDepartmentsRecordsFollowThePrevious) {
-  ShiftEntry fourteen;
-  fourteen.DeptId = "14";
-  const std::string schedule = ScheduleXml({fourteen, ShiftEntry{}});
+  ShiftEntry fourteen = OneSegmentShift();
+  fourteen.DeptIdElement = DeptIdElement("14");
+  const std::string schedule = ScheduleXml({fourteen, OneSegmentShift()});
   EXPECT_TRUE(Write(schedule, "14"));
   EXPECT_TRUE(Write(schedule, "12"));
   EXPECT_EQ(Output(),
@@ -372,7 +338,7 @@ TEST_F(ScheduledHoursFileTest, AFileThatCannotBeOpenedIsReported) {
 // The records are buffered: a few of them reach the disk only at the close.
 TEST_F(ScheduledHoursFileTest, AFileThatCannotBeCompletedRaises) {
   WriteBytes(FDir.File("data.xml"),
-             "<qorxmlexport>" + ScheduleXml({ShiftEntry{}}) + "</qorxmlexport>");
+             "<qorxmlexport>" + ScheduleXml({OneSegmentShift()}) + "</qorxmlexport>");
   ASSERT_TRUE(FDocument.Load(FDir.File("data.xml")));
   FailingWrites failing;
   EXPECT_THROW(WriteScheduledHoursFile("12", FLogger, FDir.Path().string(), FDocument),
@@ -381,7 +347,7 @@ TEST_F(ScheduledHoursFileTest, AFileThatCannotBeCompletedRaises) {
 
 // Enough records to fill the buffer, so that writing a record fails.
 TEST_F(ScheduledHoursFileTest, ARecordThatCannotBeWrittenMakesTheResultFalse) {
-  const std::vector<ShiftEntry> shifts(2000, ShiftEntry{});
+  const std::vector<ShiftEntry> shifts(2000, OneSegmentShift());
   WriteBytes(FDir.File("data.xml"), "<qorxmlexport>" + ScheduleXml(shifts) + "</qorxmlexport>");
   ASSERT_TRUE(FDocument.Load(FDir.File("data.xml")));
   FailingWrites failing;

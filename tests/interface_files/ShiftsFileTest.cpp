@@ -4,37 +4,11 @@
 
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
+#include "interface_files/ShiftFixtures.h"
 
 namespace faldine {
 
 namespace {
-
-// A shift of an employee's department membership, as the document holds it.
-struct ShiftEntry {
-  std::string DeptIdElement = "<deptid>12</deptid>";
-  std::string Start = "2024-03-04T09:30:00";
-  std::string Finish = "2024-03-04T17:45:00";
-  std::string ScheduleName = "Name1";
-  std::string EmployeeIdElement = "<empid>1234</empid>";
-  std::string BadgeElement = "<badge>77</badge>";
-};
-
-std::string EmployeeXml(const ShiftEntry& entry) {
-  return "<scdemployee><schedulename>" + entry.ScheduleName + "</schedulename>" +
-         entry.EmployeeIdElement + "<employeeshifts><empdept>" + entry.DeptIdElement +
-         entry.BadgeElement + "<shift><startdt>" + entry.Start + "</startdt><finishdt>" +
-         entry.Finish +
-         "</finishdt><length>8.25</length><paidbreaks>0</paidbreaks>"
-         "<unpaidbreaks>30</unpaidbreaks><primarystation>3</primarystation></shift>"
-         "</empdept></employeeshifts></scdemployee>";
-}
-
-std::string ScheduleXml(const std::vector<ShiftEntry>& shifts, const char* weekType = "current") {
-  std::string employees;
-  for (const ShiftEntry& shift : shifts) employees += EmployeeXml(shift);
-  return std::string("<schedule weektype=\"") + weekType + "\"><scheduleemployees>" + employees +
-         "</scheduleemployees></schedule>";
-}
 
 class ShiftsFileTest : public ::testing::Test {
  protected:
@@ -110,8 +84,9 @@ TEST_F(ShiftsFileTest, OnlyTheLastCurrentScheduleCounts) {
   last.ScheduleName = "Last";
   ShiftEntry previous;
   previous.ScheduleName = "Previous";
-  EXPECT_TRUE(
-      Write(ScheduleXml({first}) + ScheduleXml({previous}, "previous") + ScheduleXml({last})));
+  EXPECT_TRUE(Write(ScheduleXml({first}) +
+                    ScheduleXml({previous}, kScheduleStartElement, "previous") +
+                    ScheduleXml({last})));
   EXPECT_EQ(Output().substr(0, 7), "\"Last\",");
   EXPECT_EQ(Output().find("First"), std::string::npos);
 }
@@ -129,7 +104,7 @@ TEST_F(ShiftsFileTest, AFailingShiftCountsOneErrorAndTheOthersAreWritten) {
 }
 
 TEST_F(ShiftsFileTest, NoCurrentScheduleWritesNothing) {
-  EXPECT_TRUE(Write(ScheduleXml({ShiftEntry{}}, "previous")));
+  EXPECT_TRUE(Write(ScheduleXml({ShiftEntry{}}, kScheduleStartElement, "previous")));
   EXPECT_EQ(Output(), "");
   EXPECT_EQ(FLog.back(), "Nothing to do");
 }

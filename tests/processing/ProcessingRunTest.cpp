@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
 #include "files/FileSystem.h"
+#include "interface_files/EmployeeInterfaceFile.h"
 #include "processing/SiteListHost.h"
 
 namespace faldine {
@@ -55,24 +58,23 @@ bool FakeInterfaceWriter(WriterContext& context, std::string_view fileName) {
   return written && context.DeptId != "fail";
 }
 
-bool FakeScheduledHours(WriterContext& context) {
-  return FakeInterfaceWriter(context, "SCDHRS-C.TMP");
+WriterResult FakeScheduledHours(WriterContext& context) {
+  return {FakeInterfaceWriter(context, "SCDHRS-C.TMP")};
 }
 
 // The run's employee interface writer, except for the departments that stand for its
 // failures: "raise" and "raise at EMPJQZUB.DTX" raise, "fail" fails without writing.
-bool EmployeeInterfaceOrFailure(WriterContext& context) {
+WriterResult EmployeeInterfaceOrFailure(WriterContext& context) {
   if (context.DeptId == "raise" || context.DeptId == "raise at EMPJQZUB.DTX") {
     throw std::runtime_error("writer failed");
   }
-  if (context.DeptId == "fail") return false;
-  for (const OutputWriter& writer : StandardOutputWriters()) {
-    if (writer.Option == &SiteSettings::EmpJQZUBCheck) return writer.Write(context);
-  }
-  return false;
+  if (context.DeptId == "fail") return {};
+  return employee_interface_file::Write(context);
 }
 
-bool FakeProjection(WriterContext& context) { return FakeInterfaceWriter(context, "PROJ.DTX"); }
+WriterResult FakeProjection(WriterContext& context) {
+  return {FakeInterfaceWriter(context, "PROJ.DTX")};
+}
 
 // The standard writers, the scheduled hours and projection writers replaced by
 // stand-ins, the employee writer able to fail on purpose.
@@ -88,7 +90,7 @@ std::vector<OutputWriter> TestWriters() {
 
 // The test writers with `write` in place of the writer of `option`.
 std::vector<OutputWriter> TestWritersWith(bool SiteSettings::*option,
-                                          bool (*write)(WriterContext&)) {
+                                          WriterResult (*write)(WriterContext&)) {
   std::vector<OutputWriter> writers = TestWriters();
   for (OutputWriter& writer : writers) {
     if (writer.Option == option) writer.Write = write;
@@ -311,6 +313,40 @@ TEST_F(ProcessingRunTest, WithoutAFirstDestinationNoInterfaceFileIsWritten) {
   EXPECT_TRUE(DirectoryEntries(FDir.Path() / "out14").empty());
 }
 
+// A site keeps, of each writer that failed on its file, the operation that failed
+// first; a writer that failed for another reason (here: no export path) adds none.
+TEST_F(ProcessingRunTest, ASiteKeepsTheFileOperationsItsWritersFailedOn) {
+  WriteBytes(FDir.File("12.xml"), DataFile("12"));
+  std::filesystem::create_directories(FDir.Path() / "out" / "Shifts.Txt");
+  SiteSettings site = Site("12", "12.xml", "out");
+  site.ShiftsCheck = site.ScdHrsCheck = true;
+  const RunResult result = Run({Site("0", "", ""), site}, TestWriters());
+  EXPECT_EQ(result.StatusText,
+            "Processing. 0: No XML file. Invalid output directory. 12: Error(s). Done.");
+  ASSERT_EQ(result.Sites.size(), 2u);
+  EXPECT_EQ(result.Sites[0].FileFailures, std::vector<FileFailure>{});
+  EXPECT_EQ(
+      result.Sites[1].FileFailures,
+      (std::vector<FileFailure>{{FDir.File("out/Shifts.Txt"), "Not a regular file (directory)"}}));
+}
+
+// A writer that raises because it could not complete its file ends its site with
+// "Error"; the site keeps the operation that failed.
+TEST_F(ProcessingRunTest, ASiteKeepsTheFileAWriterRaisedOn) {
+  WriteBytes(FDir.File("12.xml"), DataFile("12"));
+  SiteSettings site = Site("12", "12.xml", "out");
+  site.ShiftsCheck = true;
+  RunResult result;
+  {
+    const FailingWrites diskFull;
+    result = Run({site}, TestWriters());
+  }
+  EXPECT_EQ(result.StatusText, "Processing. 12: Error. Done.");
+  ASSERT_EQ(result.Sites.size(), 1u);
+  EXPECT_EQ(result.Sites[0].FileFailures,
+            (std::vector<FileFailure>{{FDir.File("out/Shifts.Txt"), std::strerror(ENOSPC)}}));
+}
+
 TEST_F(ProcessingRunTest, AWriterThatRaisesEndsItsSiteOnly) {
   WriteBytes(FDir.File("data.xml"), DataFile("raise"));
   SiteSettings raising = Site("raise", "data.xml", "out");
@@ -419,7 +455,7 @@ TEST_F(ProcessingRunTest, ASiteWhoseDataFileDidNotLoadKeepsTheEmployeeExport) {
   const RunResult result =
       Run({refused, unlocking, writing},
           TestWritersWith(&SiteSettings::ProjCheck, [](WriterContext& context) {
-            return ::chmod((context.ExportPath + "/../data.xml").c_str(), 0644) == 0;
+            return WriterResult{::chmod((context.ExportPath + "/../data.xml").c_str(), 0644) == 0};
           }));
   EXPECT_EQ(result.StatusText, "Processing. 12: Unable to load XML data. 14: OK. 16: OK. Done.");
   EXPECT_TRUE(HasEmployeeExport(data));
@@ -460,7 +496,7 @@ TEST_F(ProcessingRunTest, FailedCleanUpIsReportedAndSkipsTheRemainingFiles) {
   // The first data file becomes read-only after the sites were processed.
   const RunResult result = Run(
       {first, second}, TestWritersWith(&SiteSettings::EmpJQZUBCheck, [](WriterContext& context) {
-        const bool written = EmployeeInterfaceOrFailure(context);
+        const WriterResult written = EmployeeInterfaceOrFailure(context);
         ::chmod((context.ExportPath + "/../a.xml").c_str(), 0444);
         return written;
       }));
@@ -576,7 +612,7 @@ TEST_F(ProcessingRunTest, ADataFileChangedDuringTheRunKeepsItsEmployeeExport) {
     const RunResult result =
         Run({first, second}, TestWritersWith(&SiteSettings::ProjCheck, [](WriterContext&) {
               DropNewExport(gReplaced, NewExport());
-              return true;
+              return WriterResult{true};
             }));
     EXPECT_FALSE(result.CleanupFailed) << replaced;
     EXPECT_EQ(ReadBytes(FDir.File(replaced)), NewExport()) << replaced;
@@ -597,7 +633,7 @@ TEST_F(ProcessingRunTest, OnlyAChangeOfContentKeepsTheEmployeeExport) {
   SiteSettings site = Site("12", "data.xml", "out");
   site.EmpJQZUBCheck = site.ProjCheck = true;
   const auto chmodDataFile = [](WriterContext& context) {
-    return ::chmod((context.ExportPath + "/../data.xml").c_str(), 0640) == 0;
+    return WriterResult{::chmod((context.ExportPath + "/../data.xml").c_str(), 0640) == 0};
   };
   for (int run = 0; run < 2; ++run) {
     const RunResult result = Run({site}, TestWritersWith(&SiteSettings::ProjCheck, chmodDataFile));

@@ -1,4 +1,4 @@
-#include "ScheduleSection.h"
+#include "GeneratedScheduleXml.h"
 
 #include <array>
 #include <string_view>
