@@ -1,51 +1,17 @@
 #include "app/HeadlessRunner.h"
 
-#include <signal.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 
+#include "app/InterruptWatch.h"
+#include "app/StandardOutput.h"
 #include "config/ZUBCfgMgrUnit.h"
-#include "files/FileSystem.h"
 #include "processing/SiteListHost.h"
 #include "text/Numbers.h"
 
 namespace faldine {
 
 namespace {
-
-volatile sig_atomic_t gInterrupted = 0;
-
-void OnInterrupt(int) { gInterrupted = 1; }
-
-// Catches Ctrl-C for its lifetime.
-class InterruptWatch {
- public:
-  InterruptWatch() {
-    gInterrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &FPrevious);
-  }
-  ~InterruptWatch() { sigaction(SIGINT, &FPrevious, nullptr); }
-  InterruptWatch(const InterruptWatch&) = delete;
-  InterruptWatch& operator=(const InterruptWatch&) = delete;
-
- private:
-  struct sigaction FPrevious {};
-};
-
-// Sleeps one second unless Ctrl-C comes first.
-void SleepOneSecond() {
-  timespec remaining{1, 0};
-  while (!gInterrupted && nanosleep(&remaining, &remaining) != 0) {
-  }
-}
 
 bool AllSucceeded(const RunResult& result) {
   return std::all_of(result.Sites.begin(), result.Sites.end(),
@@ -88,11 +54,11 @@ int RunExitStatus(const RunResult& result, bool noSites) {
 
 bool CountDown(std::uint16_t seconds, std::ostream& err) {
   const InterruptWatch watch;
-  for (int left = seconds; left > 0 && !gInterrupted; --left) {
+  for (int left = seconds; left > 0 && !watch.Interrupted(); --left) {
     err << IntToStr(left) << " seconds left\n" << std::flush;
-    SleepOneSecond();
+    watch.SleepOneSecond();
   }
-  if (gInterrupted) return false;
+  if (watch.Interrupted()) return false;
   if (seconds > 0) err << "Countdown complete\n" << std::flush;
   return true;
 }
@@ -106,7 +72,8 @@ CheckedStandardOutput::~CheckedStandardOutput() {
 
 std::optional<std::string> CheckedStandardOutput::Close() {
   sync();
-  if (::close(STDOUT_FILENO) != 0 && !FFailure) FFailure = std::strerror(errno);
+  std::optional<std::string> closeFailure = CloseStandardOutputHandle();
+  if (!FFailure) FFailure = std::move(closeFailure);
   return FFailure;
 }
 
@@ -122,7 +89,7 @@ std::streamsize CheckedStandardOutput::xsputn(const char* text, std::streamsize 
 }
 
 int CheckedStandardOutput::sync() {
-  if (!FFailure && !WriteAll(STDOUT_FILENO, FPending)) FFailure = std::strerror(errno);
+  if (!FFailure) FFailure = WriteToStandardOutput(FPending);
   FPending.clear();
   return FFailure ? -1 : 0;
 }

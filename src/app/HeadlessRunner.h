@@ -44,10 +44,10 @@ int RunExitStatus(const RunResult& result, bool noSites);
 // cut it short.
 bool CountDown(std::uint16_t seconds, std::ostream& err);
 
-// While it exists, std::cout writes to standard output (file descriptor 1) through it,
-// at each flush: a write that fails is remembered with its cause and the output after it
-// is dropped, so that a run goes on to its end when its log cannot be written (a full
-// disk under a cron log) and can say so then.
+// While it exists, std::cout writes to standard output through it, at each flush: a
+// write that fails is remembered with its cause and the output after it is dropped, so
+// that a run goes on to its end when its log cannot be written (a full disk under a cron
+// log) and can say so then.
 class CheckedStandardOutput : private std::streambuf {
  public:
   CheckedStandardOutput();

@@ -6,10 +6,11 @@
 
 #include "app/ExitStatus.h"
 #include "files/AnsiTextFile.h"
+#include "xml/DocumentMemory.h"
 
 namespace faldine {
 
-std::string ProgramName(const char* programPath) {
+std::string ProgramName(const std::string& programPath) {
   const std::string name = std::filesystem::path(programPath).stem().string();
   return name.empty() ? "faldine" : name;
 }
@@ -23,6 +24,7 @@ bool CodePageIsUsable() {
 }
 
 int RunReportingErrors(int (*run)(int argc, char** argv), int argc, char** argv) {
+  UseDocumentMemory();
   try {
     return run(argc, argv);
   } catch (const std::exception& error) {

@@ -3,12 +3,6 @@
 // display. The window is a program of its own, started in this one's place, so that a
 // run without a window loads no window library. Whatever happens, the program ends
 // with a message and one of the exit statuses of ExitStatus.
-#include <signal.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -19,7 +13,10 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/JQParamEvalUnit.h"
+#include "app/ProgramInvocation.h"
 #include "app/ProgramStart.h"
+#include "app/StandardOutput.h"
+#include "app/WindowStart.h"
 #include "config/ZUBCfgMgrUnit.h"
 #include "settings/SettingsStore.h"
 
@@ -53,16 +50,6 @@ constexpr const char* kUsage =
     "countdown was cancelled with Ctrl-C. When several apply, the first of 130, 4, 3,\n"
     "2, 1 wins.\n";
 
-bool HasEnvironment(const char* name) {
-  const char* value = ::getenv(name);
-  return value != nullptr && *value != '\0';
-}
-
-bool HasDisplay() {
-  return HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY") ||
-         HasEnvironment("QT_QPA_PLATFORM");
-}
-
 // Runs the sites of the settings store; a store that cannot be read is reported and
 // runs nothing.
 int RunOnSettingsStore(const CommandLineSettings& settings, const std::string& programName) {
@@ -90,7 +77,7 @@ bool LoadConfiguration(TQORConfigManager& configuration, const std::string& path
 int RunWithoutWindow(const CommandLineSettings& settings, const std::string& programName) {
   // A log reader that goes away must not end the run half-way: the log is lost, the
   // files are still written.
-  ::signal(SIGPIPE, SIG_IGN);
+  KeepRunningWhenTheOutputReaderLeaves();
   if (settings.ConfigFilePath.empty()) return RunOnSettingsStore(settings, programName);
   TQORConfigManager configuration;
   const bool loaded = LoadConfiguration(configuration, settings.ConfigFilePath);
@@ -108,10 +95,9 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
 // The window program: beside this program (a build tree), or where it is installed
 // relative to it.
 std::filesystem::path WindowProgramPath() {
-  std::error_code error;
-  const std::filesystem::path directory =
-      std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+  const std::filesystem::path directory = OwnProgramPath().parent_path();
   const std::filesystem::path besideThisProgram = directory / "faldine-window";
+  std::error_code error;
   if (std::filesystem::exists(besideThisProgram, error)) return besideThisProgram;
   return (directory / FALDINE_INSTALLED_WINDOW_PROGRAM).lexically_normal();
 }
@@ -119,17 +105,18 @@ std::filesystem::path WindowProgramPath() {
 // The window is needed: the window program takes this process's place with the same
 // command line, and its exit status is the program's. A message and exit status 3 when
 // it cannot be started.
-int RunWithWindow(char** argv) {
+int RunWithWindow(const std::vector<std::string>& commandLine) {
   const std::filesystem::path windowProgram = WindowProgramPath();
-  ::execv(windowProgram.c_str(), argv);
+  const std::string cause = RunInThisProgramsPlace(windowProgram, commandLine);
   std::cerr << "Faldine: the window program \"" << windowProgram.string()
-            << "\" cannot be started (" << std::strerror(errno)
+            << "\" cannot be started (" << cause
             << "); run with /nogui to process the sites without it.\n";
   return esNoWindow;
 }
 
 int Run(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const std::vector<std::string> commandLine = CommandLineArguments(argc, argv);
+  const std::vector<std::string> arguments(commandLine.begin() + 1, commandLine.end());
   for (const std::string& argument : arguments) {
     if (argument == "--help" || argument == "-h" || argument == "/?") {
       std::cout << kUsage;
@@ -145,9 +132,9 @@ int Run(int argc, char** argv) {
   const CommandLineSettings settings = GetCommandLineSettings(parameters);
   const bool withoutWindow =
       parameters.FindBinarySwitch("nogui") || (settings.AutoProcess && !HasDisplay());
-  if (!withoutWindow) return RunWithWindow(argv);
+  if (!withoutWindow) return RunWithWindow(commandLine);
   if (!CodePageIsUsable()) return esConfigurationError;
-  return RunWithoutWindow(settings, ProgramName(argv[0]));
+  return RunWithoutWindow(settings, ProgramName(commandLine.front()));
 }
 
 // The exit status once standard output is closed: a write or close of it that failed is

@@ -57,13 +57,6 @@ QLabel* AddLabel(QWidget& owner, QBoxLayout& row, const QString& caption, const 
   return label;
 }
 
-QPushButton* AddButton(QWidget& owner, QBoxLayout& row, const QString& caption,
-                       const QString& name) {
-  auto* button = Named(new QPushButton(caption, &owner), name);
-  row.addWidget(button);
-  return button;
-}
-
 QCheckBox* AddCheckBox(QGroupBox& group, const QString& caption, const QString& name) {
   auto* box = Named(new QCheckBox(caption, &group), name);
   group.layout()->addWidget(box);

@@ -32,14 +32,6 @@ std::optional<QString> AskWithInputDialog(QWidget* parent, const QString& title,
   return text;
 }
 
-QPushButton* AddButton(QWidget& owner, QBoxLayout& column, const QString& caption,
-                       const QString& name) {
-  auto* button = new QPushButton(caption, &owner);
-  button->setObjectName(name);
-  column.addWidget(button);
-  return button;
-}
-
 }  // namespace
 
 TSiteConfigDlg::TSiteConfigDlg(TSiteList& sites, QWidget* parent)

@@ -58,19 +58,23 @@ void CenterOnScreen(QWidget& window) {
   window.move(frame.topLeft());
 }
 
+QPushButton* AddButton(QWidget& owner, QBoxLayout& layout, const QString& caption,
+                       const QString& name) {
+  auto* button = new QPushButton(caption, &owner);
+  button->setObjectName(name);
+  layout.addWidget(button);
+  return button;
+}
+
 void AddOkCancelButtons(QDialog& dialog, QBoxLayout& row, const QString& okCaption) {
-  auto* okButton = new QPushButton(okCaption, &dialog);
-  okButton->setObjectName(QStringLiteral("OKBtn"));
+  row.addStretch();
+  QPushButton* okButton = AddButton(dialog, row, okCaption, QStringLiteral("OKBtn"));
   okButton->setDefault(true);
   QObject::connect(okButton, &QPushButton::clicked, &dialog, &QDialog::accept);
 
-  auto* cancelButton = new QPushButton(QStringLiteral("Cancel"), &dialog);
-  cancelButton->setObjectName(QStringLiteral("CancelBtn"));
+  QPushButton* cancelButton =
+      AddButton(dialog, row, QStringLiteral("Cancel"), QStringLiteral("CancelBtn"));
   QObject::connect(cancelButton, &QPushButton::clicked, &dialog, &QDialog::reject);
-
-  row.addStretch();
-  row.addWidget(okButton);
-  row.addWidget(cancelButton);
 }
 
 }  // namespace faldine

@@ -1,5 +1,5 @@
 // The look every window and dialog of the program shares, and the parts of a fixed-size
-// dialog: caption, size, centring on the screen and the OK/Cancel pair of buttons.
+// dialog: caption, size, centring on the screen, named buttons and the OK/Cancel pair.
 #pragma once
 
 #include <QString>
@@ -7,6 +7,7 @@
 class QApplication;
 class QBoxLayout;
 class QDialog;
+class QPushButton;
 class QWidget;
 
 namespace faldine {
@@ -23,6 +24,10 @@ void SetUpFixedDialog(QDialog& dialog, const QString& caption, int width, int he
 
 // Moves `window` so that it stands in the middle of the available area of its screen.
 void CenterOnScreen(QWidget& window);
+
+// Adds to `layout` the button `name` of `owner`, captioned `caption`.
+QPushButton* AddButton(QWidget& owner, QBoxLayout& layout, const QString& caption,
+                       const QString& name);
 
 // Adds to `row`, right-aligned, the button "OKBtn" captioned `okCaption` (the default
 // button, which ends `dialog` with OK) and the button "Cancel" named "CancelBtn" (which

@@ -10,6 +10,7 @@
 
 #include "app/ExitStatus.h"
 #include "app/JQParamEvalUnit.h"
+#include "app/ProgramInvocation.h"
 #include "app/ProgramStart.h"
 #include "window/FaldineMainFormUnit.h"
 #include "window/WindowLook.h"
@@ -23,8 +24,9 @@ namespace {
 // window ends the program with the status a run without it gives; a settings store that
 // cannot be read, with exit status 2.
 int RunWindow(int argc, char** argv) {
+  const std::vector<std::string> commandLine = CommandLineArguments(argc, argv);
   TParamEval parameters;
-  parameters.ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  parameters.ParseCommandLine(std::vector<std::string>(commandLine.begin() + 1, commandLine.end()));
   const CommandLineSettings settings = GetCommandLineSettings(parameters);
   if (!CanOpenWindow(argc, argv)) {
     std::cerr << "Faldine: no window can be opened" << WindowTargetDescription()
@@ -34,7 +36,7 @@ int RunWindow(int argc, char** argv) {
   if (!CodePageIsUsable()) return esConfigurationError;
   QApplication application(argc, argv);
   ApplyWindowLook(application);
-  TFaldineMainForm mainForm(QString::fromStdString(ProgramName(argv[0])), settings);
+  TFaldineMainForm mainForm(QString::fromStdString(ProgramName(commandLine.front())), settings);
   mainForm.show();
   const int loopStatus = application.exec();
   return mainForm.ProgramExitStatus().value_or(loopStatus);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "text/Numbers.h"
 #include "text/TextUtils.h"
 
 namespace faldine {
@@ -153,13 +152,17 @@ TEST(CommandLineSettings, WaitIsReadLikeTheDelayWithTenMinutesByDefault) {
   }
 }
 
-TEST(Version, TextHasThreeOrFourPartsOfTheCompiledVersion) {
+// The version the program shows is the project's version as the build names it: whole
+// with the build number, the first three parts without.
+TEST(Version, TextIsTheProjectVersionOfTheBuild) {
+  const std::string projectVersion = FALDINE_PROJECT_VERSION;
+  EXPECT_EQ(GetVersionText(true), projectVersion);
+  EXPECT_EQ(GetVersionText(false), projectVersion.substr(0, projectVersion.rfind('.')));
+}
+
+TEST(Version, OnlyADebugBuildIsFlagged) {
   FileVersionRec version;
   ASSERT_TRUE(ReadFileVersion(version));
-  const std::string threeParts =
-      IntToStr(version.Major) + "." + IntToStr(version.Minor) + "." + IntToStr(version.Release);
-  EXPECT_EQ(GetVersionText(false), threeParts);
-  EXPECT_EQ(GetVersionText(true), threeParts + "." + IntToStr(version.Build));
 #ifdef NDEBUG
   EXPECT_FALSE(version.Debug);
 #else

@@ -1,5 +1,5 @@
 // Helpers the widget tests share: finding a window's controls, ending a dialog the ways a
-// user can, and saving renders of the dialogs next to the test program's build files.
+// user can, and finding the controls a window cuts off.
 #pragma once
 
 #include <QDialog>
@@ -46,9 +46,16 @@ inline int ExpectedResult(const QString& ending) {
   return ok ? QDialog::Accepted : QDialog::Rejected;
 }
 
-// Saves a picture of `widget` as `fileName` in the build folder; true when written.
-inline bool SaveRender(QWidget& widget, const QString& fileName) {
-  return widget.grab().save(QStringLiteral(FALDINE_RENDER_DIR "/") + fileName);
+// The names of the controls of the shown `window` that its edge cuts off: those that
+// would be shown but do not lie wholly inside its client area.
+inline QStringList ControlsCutOff(const QWidget& window) {
+  QStringList cutOff;
+  for (const QWidget* control : window.findChildren<QWidget*>()) {
+    const QRect area(control->mapTo(&window, QPoint(0, 0)), control->size());
+    if (control->isVisibleTo(&window) && !window.rect().contains(area))
+      cutOff << control->objectName();
+  }
+  return cutOff;
 }
 
 }  // namespace faldine

@@ -244,7 +244,7 @@ class MainFormTest : public QObject {
   void automaticModeRunsAndCloses();
   void runWritesTheSameFilesAsTheHeadlessRun();
   void logPaneHoldsTheLoggersLines();
-  void rendersToPng();
+  void showsEveryControlWhole();
 
  private:
   QTemporaryDir FStoreDir;
@@ -693,12 +693,12 @@ void MainFormTest::logPaneHoldsTheLoggersLines() {
   QCOMPARE(shown.Named<QPlainTextEdit>("StatusMemo").toPlainText().split(u'\n'), expected);
 }
 
-void MainFormTest::rendersToPng() {
+void MainFormTest::showsEveryControlWhole() {
   StoreSites({"Site 1", "14"});
   ShownWindow shown;
   QVERIFY(QTest::qWaitForWindowExposed(&shown.Window));
   QCoreApplication::processEvents();  // lays the tabs out
-  QVERIFY(SaveRender(shown.Window, QStringLiteral("main-window.png")));
+  QCOMPARE(ControlsCutOff(shown.Window), QStringList());
 }
 
 int RunMainFormTests(int argc, char** argv) {

@@ -69,7 +69,7 @@ class SiteDialogTest : public QObject {
   void clickingASiteSelectsIt();
   void endsWithTheResultOfItsButtons_data();
   void endsWithTheResultOfItsButtons();
-  void rendersToPng();
+  void showsEveryControlWhole();
 };
 
 void SiteDialogTest::showsTheCaptionControlsAndSize() {
@@ -207,9 +207,9 @@ void SiteDialogTest::endsWithTheResultOfItsButtons() {
   QCOMPARE(shown.Names(), QStringList{"Site 1"});  // the owner decides what stays
 }
 
-void SiteDialogTest::rendersToPng() {
+void SiteDialogTest::showsEveryControlWhole() {
   ShownSiteDialog shown({"Site 1", "Downtown", "Airport"}, 1);
-  QVERIFY(SaveRender(shown.Dialog, QStringLiteral("site-dialog.png")));
+  QCOMPARE(ControlsCutOff(shown.Dialog), QStringList());
 }
 
 int RunSiteDialogTests(int argc, char** argv) {

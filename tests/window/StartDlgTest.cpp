@@ -33,7 +33,7 @@ class StartDlgTest : public QObject {
   void countsFromItsFirstShowOnly();
   void endsWithTheResultOfItsButtons_data();
   void endsWithTheResultOfItsButtons();
-  void rendersToPng();
+  void showsEveryControlWhole();
 };
 
 void StartDlgTest::isCreatedWithTenSecondsAndTheTimerOff() {
@@ -118,10 +118,10 @@ void StartDlgTest::endsWithTheResultOfItsButtons() {
   QCOMPARE(dialog.DelayTime(), 9);
 }
 
-void StartDlgTest::rendersToPng() {
+void StartDlgTest::showsEveryControlWhole() {
   TAutoStartDlg dialog;
   dialog.open();
-  QVERIFY(SaveRender(dialog, QStringLiteral("countdown-dialog.png")));
+  QCOMPARE(ControlsCutOff(dialog), QStringList());
 }
 
 int RunStartDlgTests(int argc, char** argv) {

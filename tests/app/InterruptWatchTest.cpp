@@ -1,0 +1,57 @@
+#include "app/InterruptWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+
+namespace faldine {
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+volatile std::sig_atomic_t gOwnHandlerCalls = 0;
+
+void CountCall(int) { gOwnHandlerCalls = gOwnHandlerCalls + 1; }
+
+// Ctrl-C as a terminal sends it on POSIX: SIGINT to the process.
+void PressCtrlC() { std::raise(SIGINT); }
+
+milliseconds SleepTime(const InterruptWatch& watch) {
+  const steady_clock::time_point start = steady_clock::now();
+  watch.SleepOneSecond();
+  return std::chrono::duration_cast<milliseconds>(steady_clock::now() - start);
+}
+
+TEST(InterruptWatch, CatchesCtrlCCutsTheSleepShortAndHandsCtrlCBack) {
+  const auto previous = std::signal(SIGINT, CountCall);
+  gOwnHandlerCalls = 0;
+  {
+    const InterruptWatch watch;
+    PressCtrlC();
+    EXPECT_TRUE(watch.Interrupted());
+    EXPECT_LT(SleepTime(watch), milliseconds(500));
+  }
+  EXPECT_EQ(gOwnHandlerCalls, 0);  // the watch took it
+  PressCtrlC();
+  EXPECT_EQ(gOwnHandlerCalls, 1);  // handled as before the watch
+  std::signal(SIGINT, previous);
+}
+
+// A Ctrl-C that cut one countdown short does not cut the next one.
+TEST(InterruptWatch, EachWatchStartsUninterruptedAndSleepsAWholeSecond) {
+  {
+    const InterruptWatch first;
+    PressCtrlC();
+  }
+  const InterruptWatch second;
+  EXPECT_FALSE(second.Interrupted());
+  EXPECT_GE(SleepTime(second), milliseconds(900));
+  EXPECT_FALSE(second.Interrupted());
+}
+
+}  // namespace
+
+}  // namespace faldine
