@@ -8,13 +8,12 @@
 // failure may show only at a later WriteLine or at Close, so a writer must check Close.
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "files/FileAccess.h"
 #include "text/TextEncoding.h"
 
 namespace faldine {
@@ -52,7 +51,7 @@ class AnsiTextFile {
   // is never written), a FIFO (never waited for), a directory, a device or a socket at
   // `path` is refused without being opened, truncated or written.
   bool Open(const std::string& path, OpenMode mode);
-  bool IsOpen() const { return FFd >= 0; }
+  bool IsOpen() const { return FFile != kNoFile; }
 
   // After Open refused something other than a regular file, the line that says so:
   // "Not a regular file: <path> (<kind>)", the kind being "symbolic link", "FIFO",
@@ -74,9 +73,9 @@ class AnsiTextFile {
 
  private:
   bool Flush();
-  bool IsRegularFile(const std::string& path, mode_t mode);
+  bool IsRegularFile(const std::string& path, FileKind kind);
 
-  int FFd = -1;
+  NativeFile FFile = kNoFile;
   bool FFailed = false;
   std::string FBuffer;
   std::unique_ptr<Utf8Encoder> FEncoder;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "files/AtomicSave.h"
 #include "files/DirectoryLocks.h"
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"

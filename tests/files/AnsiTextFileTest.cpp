@@ -1,9 +1,8 @@
 #include "files/AnsiTextFile.h"
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
+#include "PlatformTestSupport.h"
 #include "TestFiles.h"
 
 namespace faldine {
@@ -13,8 +12,8 @@ namespace {
 // Sets FALDINE_CODEPAGE for the lifetime of the object.
 class CodePageOverride {
  public:
-  explicit CodePageOverride(const char* name) { ::setenv("FALDINE_CODEPAGE", name, 1); }
-  ~CodePageOverride() { ::unsetenv("FALDINE_CODEPAGE"); }
+  explicit CodePageOverride(const char* name) { SetEnvironment("FALDINE_CODEPAGE", name); }
+  ~CodePageOverride() { UnsetEnvironment("FALDINE_CODEPAGE"); }
 };
 
 std::string WriteLines(const std::string& path, AnsiTextFile::OpenMode mode,
