@@ -1,19 +1,21 @@
 #include "TestFiles.h"
 
-#include <errno.h>
-#include <stdlib.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
+
+#include "PlatformTestSupport.h"
 
 namespace faldine {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "faldine-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  FPath = pattern;
+  const std::optional<std::string> path =
+      MakeUniqueDirectory((std::filesystem::temp_directory_path() / "faldine-test-").string());
+  if (!path) throw std::runtime_error("cannot create a temporary directory");
+  FPath = *path;
 }
 
 TempDir::~TempDir() {
@@ -40,7 +42,7 @@ std::string TestDataFile(std::string_view name) {
 }
 
 namespace {
-ssize_t FailWrite(int, const void*, std::size_t) {
+std::ptrdiff_t FailWrite(NativeFile, const void*, std::size_t) {
   errno = ENOSPC;
   return -1;
 }

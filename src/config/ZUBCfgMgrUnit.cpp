@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "files/AtomicSave.h"
 #include "files/FileSystem.h"
 #include "text/TextUtils.h"
 #include "xml/QORCommon.h"

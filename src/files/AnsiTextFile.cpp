@@ -1,12 +1,8 @@
 #include "files/AnsiTextFile.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -25,18 +21,25 @@ bool IsAscii(std::string_view text) {
 }
 
 // What a file that is not a regular file is, in the words of the log.
-std::string_view FileKind(mode_t mode) {
-  if (S_ISLNK(mode)) return "symbolic link";
-  if (S_ISFIFO(mode)) return "FIFO";
-  if (S_ISDIR(mode)) return "directory";
-  if (S_ISSOCK(mode)) return "socket";
-  return "device";
+std::string_view KindWord(FileKind kind) {
+  switch (kind) {
+    case FileKind::SymbolicLink:
+      return "symbolic link";
+    case FileKind::Fifo:
+      return "FIFO";
+    case FileKind::Directory:
+      return "directory";
+    case FileKind::Socket:
+      return "socket";
+    default:
+      return "device";
+  }
 }
 
 // What the file of `size` bytes at `path` lacks at its end to end its last line: a
 // run killed or a disk filled in the middle of a line leaves one unfinished, and the
 // first line appended would be glued to it. Nothing for an empty or unreadable file.
-std::string_view MissingLineEnd(const std::string& path, off_t size) {
+std::string_view MissingLineEnd(const std::string& path, std::int64_t size) {
   char last = '\n';
   if (size > 0) ReadOnlyFile(path).ReadAt(static_cast<std::uint64_t>(size - 1), &last, 1);
   if (last == '\n') return {};
@@ -51,7 +54,7 @@ bool WriteQuestionMark(const UnencodableCharacter&, std::string& replacement) {
 }  // namespace
 
 std::string AnsiCodePageName() {
-  const char* name = ::getenv("FALDINE_CODEPAGE");
+  const char* name = std::getenv("FALDINE_CODEPAGE");
   return name != nullptr && *name != '\0' ? name : "WINDOWS-1252";
 }
 
@@ -68,35 +71,33 @@ bool AnsiTextFile::Open(const std::string& path, OpenMode mode) {
   if (!FEncoder->IsAsciiCompatible()) return false;
   // Whatever stands at the path is looked at before it is opened: opening a device may
   // act on it already.
-  struct stat found;
-  if (::lstat(path.c_str(), &found) == 0 && !IsRegularFile(path, found.st_mode)) return false;
+  const std::optional<FileStatus> found = StatusOf(path, Links::NotFollowed);
+  if (found && !IsRegularFile(path, found->Kind)) return false;
   // Should the path change in between, the open neither follows a link nor waits for a
-  // FIFO's reader (for a regular file the flag changes nothing), and the file is
-  // truncated only once it is known to be regular.
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                    (mode == OpenMode::Append ? O_APPEND : 0);
-  FFd = ::open(path.c_str(), flags, 0666);
-  if (FFd < 0) {
+  // FIFO's reader, and the file is truncated only once it is known to be regular.
+  FFile = OpenFileForWriting(path, mode == OpenMode::Append);
+  if (FFile == kNoFile) {
     NoteSystemFailure();
     return false;
   }
-  if (::fstat(FFd, &found) != 0 || !IsRegularFile(path, found.st_mode) ||
-      (mode == OpenMode::CreateOrTruncate && ::ftruncate(FFd, 0) != 0)) {
+  const std::optional<FileStatus> opened = StatusOfOpenFile(FFile);
+  if (!opened || !IsRegularFile(path, opened->Kind) ||
+      (mode == OpenMode::CreateOrTruncate && !TruncateFile(FFile))) {
     NoteSystemFailure();  // kept only when the file was not refused for its kind
-    ::close(std::exchange(FFd, -1));
+    CloseFile(std::exchange(FFile, kNoFile));
     return false;
   }
-  if (mode == OpenMode::Append) FBuffer = MissingLineEnd(path, found.st_size);
+  if (mode == OpenMode::Append) FBuffer = MissingLineEnd(path, opened->Identity.Size);
   return true;
 }
 
-// Whether `mode` is a regular file's; otherwise keeps the message that says what is at
+// Whether `kind` is a regular file's; otherwise keeps the message that says what is at
 // `path`.
-bool AnsiTextFile::IsRegularFile(const std::string& path, mode_t mode) {
-  if (S_ISREG(mode)) return true;
-  const std::string kind = " (" + std::string(FileKind(mode)) + ")";
-  FNotRegularFileMessage = "Not a regular file: " + path + kind;
-  NoteFailure("Not a regular file" + kind);
+bool AnsiTextFile::IsRegularFile(const std::string& path, FileKind kind) {
+  if (kind == FileKind::RegularFile) return true;
+  const std::string kindText = " (" + std::string(KindWord(kind)) + ")";
+  FNotRegularFileMessage = "Not a regular file: " + path + kindText;
+  NoteFailure("Not a regular file" + kindText);
   return false;
 }
 
@@ -120,7 +121,7 @@ bool AnsiTextFile::WriteLine(std::string_view text) {
 }
 
 bool AnsiTextFile::Flush() {
-  if (!FFailure && !WriteAll(FFd, FBuffer)) NoteSystemFailure();
+  if (!FFailure && !WriteAll(FFile, FBuffer)) NoteSystemFailure();
   FBuffer.clear();
   return !FFailure;
 }
@@ -128,9 +129,8 @@ bool AnsiTextFile::Flush() {
 bool AnsiTextFile::Close() {
   if (!IsOpen()) return true;
   const bool flushed = Flush();
-  const bool closed = ::close(FFd) == 0;
+  const bool closed = CloseFile(std::exchange(FFile, kNoFile));
   if (!closed) NoteSystemFailure();
-  FFd = -1;
   return flushed && closed;
 }
 

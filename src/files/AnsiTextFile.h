@@ -8,8 +8,6 @@
 // failure may show only at a later WriteLine or at Close, so a writer must check Close.
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +15,7 @@
 #include <string_view>
 #include <utility>
 
+#include "files/FileAccess.h"
 #include "files/FileFailure.h"
 #include "text/TextEncoding.h"
 
@@ -63,7 +62,7 @@ class AnsiTextFile {
   // is never written), a FIFO (never waited for), a directory, a device or a socket at
   // `path` is refused without being opened, truncated or written.
   bool Open(const std::string& path, OpenMode mode);
-  bool IsOpen() const { return FFd >= 0; }
+  bool IsOpen() const { return FFile != kNoFile; }
 
   // After Open refused something other than a regular file, the line that says so:
   // "Not a regular file: <path> (<kind>)", the kind being "symbolic link", "FIFO",
@@ -92,13 +91,13 @@ class AnsiTextFile {
 
  private:
   bool Flush();
-  bool IsRegularFile(const std::string& path, mode_t mode);
+  bool IsRegularFile(const std::string& path, FileKind kind);
   // Keeps `cause` unless an earlier failure was kept.
   void NoteFailure(std::string_view cause);
   // NoteFailure with the text of errno.
   void NoteSystemFailure();
 
-  int FFd = -1;
+  NativeFile FFile = kNoFile;
   std::string FPath;
   std::optional<FileFailure> FFailure;
   std::string FBuffer;

@@ -1,12 +1,7 @@
 #include "files/DirectoryLocks.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 #include <tuple>
@@ -30,19 +25,20 @@ std::string ParentOf(std::string path) {
 }
 
 // Opens the directory `path` for locking or, when it does not exist (yet), its nearest
-// existing ancestor; `opened` receives the path opened. -1 with errno when none opens.
-int OpenNearestDirectory(std::string path, std::string& opened) {
+// existing ancestor; `opened` receives the path opened. kNoFile with errno when none
+// opens.
+NativeFile OpenNearestDirectory(std::string path, std::string& opened) {
   if (path.empty()) path = ".";
   while (true) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
+    const NativeFile directory = OpenDirectoryForLocking(path);
+    if (directory != kNoFile) {
       opened = path;
-      return fd;
+      return directory;
     }
     // A name that is missing, or a file where a directory should be.
-    if (errno != ENOENT && errno != ENOTDIR) return -1;
+    if (errno != ENOENT && errno != ENOTDIR) return kNoFile;
     std::string parent = ParentOf(path);
-    if (parent == path) return -1;
+    if (parent == path) return kNoFile;
     path = std::move(parent);
   }
 }
@@ -52,7 +48,7 @@ int OpenNearestDirectory(std::string path, std::string& opened) {
 DirectoryLocks::~DirectoryLocks() { ReleaseAll(); }
 
 void DirectoryLocks::ReleaseAll() {
-  for (const OpenDirectory& directory : FDirectories) ::close(directory.Fd);  // drops its lock
+  for (const OpenDirectory& directory : FDirectories) CloseFile(directory.File);  // drops its lock
   FDirectories.clear();
 }
 
@@ -61,15 +57,16 @@ void DirectoryLocks::ReleaseAll() {
 void DirectoryLocks::Open(const std::vector<std::string>& directories, const Listener& listener) {
   for (const std::string& directory : directories) {
     std::string opened;
-    const int fd = OpenNearestDirectory(directory, opened);
-    struct stat status;
-    if (fd < 0 || ::fstat(fd, &status) != 0) {
+    const NativeFile file = OpenNearestDirectory(directory, opened);
+    const std::optional<FileStatus> status =
+        file != kNoFile ? StatusOfOpenFile(file) : std::nullopt;
+    if (!status) {
       const int error = errno;
-      if (fd >= 0) ::close(fd);
+      if (file != kNoFile) CloseFile(file);
       if (listener.NotPrevented) listener.NotPrevented(directory, std::strerror(error));
       continue;
     }
-    FDirectories.push_back({fd, opened, status.st_dev, status.st_ino});
+    FDirectories.push_back({file, opened, status->Identity.Device, status->Identity.Inode});
   }
   const auto identity = [](const OpenDirectory& d) { return std::tie(d.Device, d.Inode); };
   std::sort(
@@ -80,7 +77,7 @@ void DirectoryLocks::Open(const std::vector<std::string>& directories, const Lis
   std::vector<OpenDirectory> distinct;
   for (const OpenDirectory& directory : FDirectories) {
     if (!distinct.empty() && identity(distinct.back()) == identity(directory)) {
-      ::close(directory.Fd);
+      CloseFile(directory.File);
     } else {
       distinct.push_back(directory);
     }
@@ -96,9 +93,10 @@ bool DirectoryLocks::Lock(const std::vector<std::string>& directories,
   const Clock::time_point deadline = Clock::now() + wait;
   bool waitingReported = false;
   for (const OpenDirectory& directory : FDirectories) {
-    while (::flock(directory.Fd, LOCK_EX | LOCK_NB) != 0) {
-      if (errno == EINTR) continue;
-      if (errno != EWOULDBLOCK) {
+    while (true) {
+      const LockAttempt attempt = TryLockDirectory(directory.File);
+      if (attempt == LockAttempt::Locked) break;
+      if (attempt == LockAttempt::Failed) {
         if (listener.NotPrevented) listener.NotPrevented(directory.Path, std::strerror(errno));
         break;
       }

@@ -2,18 +2,19 @@
 //
 // A run locks every directory it deletes or writes files in. It locks directories, not
 // files: an atomic save gives a file a new inode, so a lock on the old one would guard
-// nothing. The locks are flock() locks on the open directories: no lock file is ever
+// nothing. The locks are held on the open directories themselves: no lock file is ever
 // created (a file whose presence meant "locked" would outlive a killed run, and sits
 // where the back-office programs look), and a killed run's locks go with its process.
 // They keep out runs on the same machine only.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "files/FileAccess.h"
 
 namespace faldine {
 
@@ -46,10 +47,10 @@ class DirectoryLocks {
 
  private:
   struct OpenDirectory {
-    int Fd;
+    NativeFile File;
     std::string Path;  // as opened: the directory, or its nearest existing ancestor
-    dev_t Device;
-    ino_t Inode;
+    std::uint64_t Device;
+    std::uint64_t Inode;
   };
 
   void Open(const std::vector<std::string>& directories, const Listener& listener);

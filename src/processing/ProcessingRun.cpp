@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "files/AnsiTextFile.h"
+#include "files/AtomicSave.h"
 #include "files/DirectoryLocks.h"
 #include "files/FileSystem.h"
 #include "files/OutputFileNames.h"

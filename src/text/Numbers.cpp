@@ -1,8 +1,5 @@
 #include "text/Numbers.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +7,7 @@
 #include <system_error>
 
 #include "text/ConvertError.h"
+#include "text/RegionalFormat.h"
 
 namespace faldine {
 
@@ -209,14 +207,11 @@ const FormatSettings& RegionalFormatSettings() {
 }
 
 FormatSettings ReadLocaleFormatSettings(const char* localeName) {
-  // Only the numeric category matters here, and asking for it alone means a locale
-  // missing for another category does not hide the environment's number format.
-  const locale_t locale = newlocale(LC_NUMERIC_MASK, localeName, nullptr);
-  if (locale == nullptr) return CLocaleFormatSettings();
+  const std::optional<NumberSeparators> separators = LocaleNumberSeparators(localeName);
+  if (!separators) return CLocaleFormatSettings();
   FormatSettings settings;
-  settings.DecimalSeparator = nl_langinfo_l(RADIXCHAR, locale);
-  settings.ThousandSeparator = nl_langinfo_l(THOUSEP, locale);
-  freelocale(locale);
+  settings.DecimalSeparator = separators->Decimal;
+  settings.ThousandSeparator = separators->Thousands;
   return settings;
 }
 

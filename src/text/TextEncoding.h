@@ -1,13 +1,15 @@
 // Conversions between UTF-8, the program's inner text, and the encodings of the
-// files it reads and writes (through the C library's iconv). An encoding is named as
-// XML names one ([A-Za-z][A-Za-z0-9._-]*); any other name is unknown, so that no
-// iconv option ("//TRANSLIT") ever reaches iconv.
+// files it reads and writes (through the platform's EncodingConverter). An encoding is
+// named as XML names one ([A-Za-z][A-Za-z0-9._-]*); any other name is unknown, so that
+// no converter option ("//TRANSLIT") ever reaches the converter.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "text/EncodingConverter.h"
 
 namespace faldine {
 
@@ -32,14 +34,11 @@ struct UnencodableCharacter {
 using UnencodableHandler =
     std::function<bool(const UnencodableCharacter& character, std::string& replacement)>;
 
-// Converts UTF-8 into one target encoding; the iconv descriptor is opened once and
-// reused for every call.
+// Converts UTF-8 into one target encoding; the converter is opened once and reused for
+// every call.
 class Utf8Encoder {
  public:
   explicit Utf8Encoder(std::string_view targetEncoding);
-  ~Utf8Encoder();
-  Utf8Encoder(const Utf8Encoder&) = delete;
-  Utf8Encoder& operator=(const Utf8Encoder&) = delete;
 
   // False when the target encoding is unknown.
   bool IsValid() const;
@@ -55,7 +54,7 @@ class Utf8Encoder {
   bool Append(std::string_view utf8, std::string& output, const UnencodableHandler& handler);
 
  private:
-  void* FDescriptor;  // iconv_t
+  EncodingConverter FConverter;
   bool FAsciiCompatible = false;
 };
 

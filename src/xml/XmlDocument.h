@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/AtomicSave.h"
 #include "files/FileSystem.h"
 
 namespace faldine {

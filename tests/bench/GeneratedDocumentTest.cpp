@@ -1,10 +1,9 @@
 // The benchmark's generated QOR documents: the same bytes for a seed, about the size
 // asked for, loadable by the program, and the program's shift list made from one equal
 // to the stylesheet's, byte for byte.
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
+#include "PlatformTestSupport.h"
 #include "QorDocumentGenerator.h"
 #include "TestFiles.h"
 #include "xml/XmlDocument.h"
@@ -17,12 +16,6 @@ namespace fs = std::filesystem;
 
 // The shell's quoting of one word.
 std::string Quoted(const std::string& word) { return "'" + word + "'"; }
-
-// Runs `command` with /bin/sh; its exit status, or -1 when it did not exit.
-int RunShell(const std::string& command) {
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(GeneratedDocument, SameSeedSameBytes) {
   const TempDir dir;
@@ -60,8 +53,8 @@ class GeneratedSite : public testing::Test {
                    "\nDetinationDirectoryTextEditCFG.Text=" + Dir->File("out") +
                    "\nShiftsCheckBoxCFG.Checked=true\n");
     ProgramStatus =
-        RunShell("env -u FALDINE_CODEPAGE XDG_CONFIG_HOME=" + Quoted(Dir->File("config")) + " " +
-                 Quoted(FALDINE_PROGRAM) + " /nogui >" + Quoted(Dir->File("log.txt")));
+        RunShellCommand("env -u FALDINE_CODEPAGE XDG_CONFIG_HOME=" + Quoted(Dir->File("config")) +
+                        " " + Quoted(FALDINE_PROGRAM) + " /nogui >" + Quoted(Dir->File("log.txt")));
   }
   static void TearDownTestSuite() { delete Dir; }
 
@@ -100,11 +93,12 @@ TEST_F(GeneratedSite, ProgramWritesItsShiftListWithTheTextsThatMatter) {
 }
 
 TEST_F(GeneratedSite, StylesheetWritesTheProgramsShiftList) {
-  if (RunShell("command -v xsltproc >/dev/null") != 0) GTEST_SKIP() << "xsltproc not installed";
+  if (RunShellCommand("command -v xsltproc >/dev/null") != 0)
+    GTEST_SKIP() << "xsltproc not installed";
   ASSERT_EQ(ProgramStatus, 0);
   const std::string output = Dir->File("xslt-Shifts.Txt");
-  ASSERT_EQ(RunShell("xsltproc --stringparam department 12 -o " + Quoted(output) + " " +
-                     Quoted(FALDINE_SHIFTS_STYLESHEET) + " " + Quoted(Document())),
+  ASSERT_EQ(RunShellCommand("xsltproc --stringparam department 12 -o " + Quoted(output) + " " +
+                            Quoted(FALDINE_SHIFTS_STYLESHEET) + " " + Quoted(Document())),
             0);
   EXPECT_EQ(ReadBytes(output), ProgramShifts());
 }

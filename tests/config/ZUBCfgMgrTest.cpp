@@ -1,7 +1,5 @@
 #include "config/ZUBCfgMgrUnit.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "PlatformTestSupport.h"
 #include "TestFiles.h"
 
 namespace faldine {
@@ -515,10 +514,10 @@ TEST_F(ZUBCfgMgr, FailedRewriteTellsWhy) {
     EXPECT_TRUE(LoadFile(older));
     EXPECT_EQ(FManager.RewriteFailure(), "No space left on device");
   }
-  ::chmod(FPath.c_str(), 0444);  // not replaced, even by root
+  SetPermissionBits(FPath, 0444);  // not replaced, even by root
   EXPECT_TRUE(FManager.Load(FPath));
   EXPECT_EQ(FManager.RewriteFailure(), "Permission denied");
-  ::chmod(FPath.c_str(), 0644);
+  SetPermissionBits(FPath, 0644);
   EXPECT_TRUE(FManager.Load(FPath));
   EXPECT_EQ(FManager.RewriteFailure(), "") << "rewritten";
   EXPECT_TRUE(FManager.Load(FPath));

@@ -1,20 +1,15 @@
 // The built program, run without a window on fixture sites: every file in the run's
 // directory afterwards is compared byte for byte with the golden files, and so are
 // standard output and the exit status.
-#include <fcntl.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/file.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 #include <future>
 #include <map>
+#include <thread>
 
+#include "PlatformTestSupport.h"
 #include "TestFiles.h"
 
 namespace faldine {
@@ -33,67 +28,46 @@ struct ProgramRun {
 // for ever.
 constexpr std::chrono::seconds kRunTimeout{60};
 
-// Waits up to kRunTimeout for the child to end; false when it is still running.
-bool WaitForExit(pid_t child, int& status) {
-  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    ::usleep(10000);
-  }
-  return true;
-}
-
 // Runs the program in `directory` with `arguments`. The environment is this process's
 // without a display and with XDG_CONFIG_HOME = directory/config, plus `environment`.
-// With `interruptAfterMs` the program gets Ctrl-C (SIGINT) that many milliseconds after
-// its start. `program` is the program file run. Standard output goes to
-// `standardOutput` when it is given (and Out stays empty). Otherwise standard output and
-// error are kept in the directory while it runs, in files named with `outputTag`, so
-// that runs in one directory at once keep theirs apart.
+// With `interruptAfterMs` the program gets Ctrl-C that many milliseconds after its
+// start. `program` is the program file run. Standard output goes to `standardOutput`
+// when it is given (and Out stays empty). Otherwise standard output and error are kept
+// in the directory while it runs, in files named with `outputTag`, so that runs in one
+// directory at once keep theirs apart.
 ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment = {},
                       int interruptAfterMs = -1, const char* program = FALDINE_PROGRAM,
                       const fs::path& standardOutput = {}, const std::string& outputTag = "") {
-  const fs::path outPath =
-      standardOutput.empty() ? directory / (".stdout" + outputTag) : standardOutput;
-  const fs::path errPath = directory / (".stderr" + outputTag);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FALDINE_CODEPAGE"}) {
-      ::unsetenv(name);
-    }
-    ::setenv("XDG_CONFIG_HOME", (directory / "config").c_str(), 1);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(127);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(program)};
-    for (const std::string& argument : arguments)
-      argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program, argv.data());
-    ::_exit(127);
-  }
+  ProgramLaunch launch;
+  launch.Program = program;
+  launch.Arguments = arguments;
+  launch.WorkingDirectory = directory.string();
+  launch.RemovedVariables = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "FALDINE_CODEPAGE"};
+  launch.Variables = environment;
+  launch.Variables.try_emplace("XDG_CONFIG_HOME", (directory / "config").string());
+  launch.StandardOutput =
+      (standardOutput.empty() ? directory / (".stdout" + outputTag) : standardOutput).string();
+  launch.StandardError = (directory / (".stderr" + outputTag)).string();
+
+  ChildProgram child(launch);
   if (interruptAfterMs >= 0) {
-    ::usleep(static_cast<useconds_t>(interruptAfterMs) * 1000);
-    ::kill(child, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
+    child.Interrupt();
   }
-  int status = 0;
-  if (!WaitForExit(child, status)) {
+  const std::optional<int> exitStatus = child.WaitForExit(kRunTimeout);
+  if (!exitStatus) {
     ADD_FAILURE() << "the program did not end within " << kRunTimeout.count() << " seconds";
-    ::kill(child, SIGKILL);
-    ::waitpid(child, &status, 0);
+    child.Kill();
   }
   ProgramRun run;
-  run.ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.ExitStatus = exitStatus.value_or(-1);
   if (standardOutput.empty()) {
-    run.Out = ReadBytes(outPath);
-    fs::remove(outPath);
+    run.Out = ReadBytes(launch.StandardOutput);
+    fs::remove(launch.StandardOutput);
   }
-  run.Err = ReadBytes(errPath);
-  fs::remove(errPath);
+  run.Err = ReadBytes(launch.StandardError);
+  fs::remove(launch.StandardError);
   return run;
 }
 
@@ -209,8 +183,8 @@ TEST(Headless, ARunThatFindsItsFilesBusyTouchesNothing) {
   const ExampleSite site;
   auto before = site.Files();
   const std::string busy = (site.Path() / "QOR").string();  // the data files' directory
-  const int otherRun = ::open(busy.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_EQ(::flock(otherRun, LOCK_EX | LOCK_NB), 0);
+  HeldDirectoryLock otherRun(busy);
+  ASSERT_TRUE(otherRun.IsHeld());
 
   const ProgramRun waited = site.Run("C", {"/wait=1"});
   EXPECT_EQ(waited.ExitStatus, 4);
@@ -221,7 +195,7 @@ TEST(Headless, ARunThatFindsItsFilesBusyTouchesNothing) {
                             "Processing stopped: another run is using the same files.\n");
   EXPECT_TRUE(site.Files() == before);
   EXPECT_EQ(site.RunInWindow({"/wait=0"}).ExitStatus, 4);
-  ::close(otherRun);
+  otherRun.Release();
   auto after = site.Files();
   after.erase("config/Vantrel/faldine.conf");  // the window keeps its size there
   before.erase("config/Vantrel/faldine.conf");
@@ -388,7 +362,7 @@ TEST(Headless, AutomaticModeWithoutADisplayRunsWithoutWindow) {
 
 TEST(Headless, ConfigurationThatCannotBeLoaded) {
   const E2ECase run("unloadable-configuration");
-  ASSERT_EQ(::mkfifo((run.Path() / "fifo.xml").c_str(), 0600), 0);  // would wait for a writer
+  ASSERT_TRUE(MakeFifo((run.Path() / "fifo.xml").string()));  // would wait for a writer
   fs::create_directory(run.Path() / "directory.xml");
   WriteBytes(run.Path() / "huge.xml", "");
   fs::resize_file(run.Path() / "huge.xml", std::uintmax_t{100} << 30);  // sparse: 100 GiB

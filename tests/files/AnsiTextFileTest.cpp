@@ -1,12 +1,11 @@
 #include "files/AnsiTextFile.h"
 
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "PlatformTestSupport.h"
 #include "TestFiles.h"
 
 namespace faldine {
@@ -16,8 +15,8 @@ namespace {
 // Sets FALDINE_CODEPAGE for the lifetime of the object.
 class CodePageOverride {
  public:
-  explicit CodePageOverride(const char* name) { ::setenv("FALDINE_CODEPAGE", name, 1); }
-  ~CodePageOverride() { ::unsetenv("FALDINE_CODEPAGE"); }
+  explicit CodePageOverride(const char* name) { SetEnvironment("FALDINE_CODEPAGE", name); }
+  ~CodePageOverride() { UnsetEnvironment("FALDINE_CODEPAGE"); }
 };
 
 std::string WriteLines(const std::string& path, AnsiTextFile::OpenMode mode,

@@ -1,25 +1,19 @@
 #include "files/FileSystem.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <future>
+#include <optional>
 
+#include "PlatformTestSupport.h"
 #include "TestFiles.h"
+#include "files/AtomicSave.h"
 
 namespace faldine {
 
 namespace {
-
-mode_t PermissionBits(const std::string& path) {
-  struct stat status;
-  EXPECT_EQ(::stat(path.c_str(), &status), 0);
-  return status.st_mode & 07777;
-}
 
 TEST(FileSystem, ReadOnlyFileReadsRegularFilesOnly) {
   TempDir dir;
@@ -38,11 +32,11 @@ TEST(FileSystem, ReadOnlyFileReadsRegularFilesOnly) {
 TEST(FileSystem, ReadOnlyFileRefusesAFifoWithoutWaitingForAWriter) {
   TempDir dir;
   const std::string fifo = dir.File("pipe.xml");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(MakeFifo(fifo));
   auto read = std::async(std::launch::async, [&] { return ReadOnlyFile(fifo).ReadAll(); });
   if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
     ADD_FAILURE() << "Opening waits for a writer on a FIFO";
-    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));  // lets the reader go
+    CloseFile(OpenFileForWriting(fifo, false));  // lets the reader go
   }
   EXPECT_EQ(read.get(), std::nullopt);
 }
@@ -60,7 +54,7 @@ TEST(FileSystem, AtomicWriteReplacesTheFileKeepingItsPermissionBits) {
   TempDir dir;
   const std::string path = dir.File("data.xml");
   WriteBytes(path, "old content");
-  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(SetPermissionBits(path, 0640));
   EXPECT_TRUE(WriteFileAtomically(path, "new"));
   EXPECT_EQ(ReadBytes(path), "new");
   EXPECT_EQ(PermissionBits(path), 0640u);
@@ -69,9 +63,10 @@ TEST(FileSystem, AtomicWriteReplacesTheFileKeepingItsPermissionBits) {
 
 TEST(FileSystem, AtomicWriteCreatesAMissingFileWithTheUsualBits) {
   TempDir dir;
-  const mode_t oldMask = ::umask(022);
-  EXPECT_TRUE(WriteFileAtomically(dir.File("new.xml"), "content"));
-  ::umask(oldMask);
+  {
+    const FileCreationMask mask(022);
+    EXPECT_TRUE(WriteFileAtomically(dir.File("new.xml"), "content"));
+  }
   EXPECT_EQ(ReadBytes(dir.File("new.xml")), "content");
   EXPECT_EQ(PermissionBits(dir.File("new.xml")), 0644u);
 }
@@ -99,7 +94,7 @@ TEST(FileSystem, FailedAtomicWriteLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
 
   // Without any write permission bit the file is not replaced, even by root.
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_TRUE(SetPermissionBits(path, 0444));
   EXPECT_FALSE(WriteFileAtomically(path, "new content"));
   EXPECT_EQ(ReadBytes(path), "old content");
   EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
@@ -126,15 +121,89 @@ TEST(FileSystem, ReplacementExpectingAVersionLeavesAnyOtherVersionAlone) {
   EXPECT_EQ(ReplaceFileAtomically(gPath, "cleaned again", &read), ReplaceOutcome::FileChanged);
   EXPECT_EQ(ReadBytes(gPath), "cleaned");
 
-  const WriteFunction previous = SetWriteFunction([](int fd, const void* buffer, size_t count) {
-    WriteBytes(gPath + ".new", "dropped meanwhile");
-    std::filesystem::rename(gPath + ".new", gPath);
-    return ::write(fd, buffer, count);
-  });
+  const WriteFunction previous =
+      SetWriteFunction([](NativeFile file, const void* buffer, std::size_t count) {
+        WriteBytes(gPath + ".new", "dropped meanwhile");
+        std::filesystem::rename(gPath + ".new", gPath);
+        return WriteToFile(file, buffer, count);
+      });
   EXPECT_EQ(ReplaceFileAtomically(gPath, "cleaned again", &written), ReplaceOutcome::FileChanged);
   SetWriteFunction(previous);
   EXPECT_EQ(ReadBytes(gPath), "dropped meanwhile");
   EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
+}
+
+// A save written in pieces gives the file their bytes one after the other.
+TEST(AtomicFileSave, PiecesWrittenOneAfterTheOtherMakeTheFile) {
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  WriteBytes(path, "old content");
+  AtomicFileSave save;
+  ASSERT_TRUE(save.Begin(path));
+  for (const char* piece : {"<r>", "", "text", "</r>\n"}) EXPECT_TRUE(save.Write(piece));
+  EXPECT_EQ(ReadBytes(path), "old content");  // until the commit
+  FileIdentity written;
+  ASSERT_EQ(save.Commit(&written), ReplaceOutcome::Replaced);
+  EXPECT_EQ(ReadBytes(path), "<r>text</r>\n");
+  EXPECT_EQ(IdentityOf(path), written);
+  EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
+}
+
+// The first failed write fails the save, whichever piece it was: the commit reports why
+// even when later writes would have worked, and leaves the old file and no temporary
+// file.
+TEST(AtomicFileSave, AFailedWriteFailsTheCommitWithItsCause) {
+  const std::string_view pieces[] = {"<r>", "text", "</r>"};
+  for (std::size_t failing = 0; failing < std::size(pieces); ++failing) {
+    SCOPED_TRACE("piece " + std::to_string(failing) + " fails");
+    TempDir dir;
+    const std::string path = dir.File("data.xml");
+    WriteBytes(path, "old content");
+    AtomicFileSave save;
+    ASSERT_TRUE(save.Begin(path));
+    for (std::size_t piece = 0; piece < std::size(pieces); ++piece) {
+      std::optional<FailingWrites> full;
+      if (piece == failing) full.emplace();
+      EXPECT_EQ(save.Write(pieces[piece]), piece < failing);
+    }
+    errno = 0;
+    EXPECT_EQ(save.Commit(), ReplaceOutcome::Failed);
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(ReadBytes(path), "old content");
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
+  }
+}
+
+// A save given up, by Abort or by its end without a commit, leaves the old file (or no
+// file) and removes its temporary file.
+TEST(AtomicFileSave, AnAbandonedSaveLeavesTheFileAsItWas) {
+  struct Case {
+    std::string label;
+    std::optional<std::string> old;  // nothing: no file before
+    bool explicitAbort;
+  };
+  const Case cases[] = {
+      {"aborted", "old content", true},
+      {"ended without a commit", "old content", false},
+      {"aborted, no file before", std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.File("data.xml");
+    if (c.old) WriteBytes(path, *c.old);
+    const std::vector<std::string> before = DirectoryEntries(dir.Path());
+    {
+      AtomicFileSave save;
+      ASSERT_TRUE(save.Begin(path)) << c.label;
+      EXPECT_TRUE(save.Write("new content")) << c.label;
+      EXPECT_EQ(DirectoryEntries(dir.Path()).size(), before.size() + 1) << c.label;
+      if (c.explicitAbort) save.Abort();
+    }
+    EXPECT_EQ(DirectoryEntries(dir.Path()), before) << c.label;
+    if (c.old) {
+      EXPECT_EQ(ReadBytes(path), *c.old) << c.label;
+    }
+  }
 }
 
 // A file's identity follows its content, not its permissions.
@@ -143,22 +212,12 @@ TEST(FileSystem, IdentityChangesWithTheContentOnly) {
   const std::string path = dir.File("data.xml");
   WriteBytes(path, "content");
   const FileIdentity before = IdentityOf(path).value();
-  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_TRUE(SetPermissionBits(path, 0600));
   EXPECT_EQ(IdentityOf(path), before);
   EXPECT_EQ(ReadOnlyFile(path).Identity(), before);
   WriteBytes(path, "content, longer");
   EXPECT_NE(IdentityOf(path), before);
   EXPECT_FALSE(IdentityOf(dir.Path().string()));  // a directory has none
-}
-
-// Gives the directory entry `path` (not what a symbolic link names) a modification time
-// `age` in the past.
-void MakeOlder(const std::filesystem::path& path, std::chrono::seconds age) {
-  timespec times[2];
-  ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &times[0]), 0);
-  times[0].tv_sec -= age.count();
-  times[1] = times[0];
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
 TEST(FileSystem, AtomicWriteRemovesItsOwnStaleTemporaryFilesOnly) {
@@ -198,7 +257,7 @@ TEST(FileSystem, AtomicWriteRemovesItsOwnStaleTemporaryFilesOnly) {
         std::filesystem::create_symlink("kept", path);
         break;
     }
-    MakeOlder(path, entry.age);
+    ASSERT_TRUE(SetModifiedAgo(path.string(), entry.age));
   }
   ASSERT_TRUE(WriteFileAtomically(dir.File("data.xml"), "new"));
   EXPECT_EQ(ReadBytes(dir.Path() / "data.xml"), "new");
@@ -221,7 +280,7 @@ TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
   EXPECT_EQ(RegularFileSize(dir.File("file")), 1u);
   std::filesystem::create_symlink("file", dir.Path() / "link");
   EXPECT_EQ(RegularFileSize(dir.File("link")), 1u);
-  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(MakeFifo(dir.File("fifo")));
   for (const char* other : {"fifo", "missing", "."}) {
     EXPECT_EQ(RegularFileSize(dir.File(other)), std::nullopt) << other;
   }
@@ -254,15 +313,15 @@ TEST(FileSystem, RemovingALinkLeavesItsTarget) {
 
 TEST(FileSystem, WriteAllReportsAFailedWrite) {
   TempDir dir;
-  const int fd = ::open(dir.File("f").c_str(), O_WRONLY | O_CREAT, 0644);
-  ASSERT_GE(fd, 0);
-  EXPECT_TRUE(WriteAll(fd, "abc"));
+  const NativeFile file = OpenFileForWriting(dir.File("f"), false);
+  ASSERT_NE(file, kNoFile);
+  EXPECT_TRUE(WriteAll(file, "abc"));
   {
     FailingWrites failing;
-    EXPECT_FALSE(WriteAll(fd, "def"));
-    EXPECT_TRUE(WriteAll(fd, ""));
+    EXPECT_FALSE(WriteAll(file, "def"));
+    EXPECT_TRUE(WriteAll(file, ""));
   }
-  ::close(fd);
+  CloseFile(file);
   EXPECT_EQ(ReadBytes(dir.File("f")), "abc");
 }
 

@@ -1,11 +1,5 @@
 // Every writer writes its file only as a regular file in the destination directory, and
 // the run's writers tell which operation on their file failed.
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,8 +10,10 @@
 #include <future>
 #include <optional>
 
+#include "PlatformTestSupport.h"
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
+#include "files/FileAccess.h"
 #include "interface_files/EmployeeInterfaceFile.h"
 #include "interface_files/ProjectionFile.h"
 #include "interface_files/ScheduledHoursFile.h"
@@ -140,18 +136,6 @@ const RunWriter kRunWriters[] = {
     {"EMPJQZUB.DTX", employee_interface_file::Write},
 };
 
-// Binds a Unix domain socket to `path`; the socket file stays when the descriptor closes.
-void MakeSocket(const std::string& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.size(), sizeof address.sun_path);
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
-}
-
 // Runs the writer on a thread. When it is still waiting after five seconds (opening a
 // FIFO for writing waits for a reader), the test fails and a reader opens the FIFO, so
 // that the writer goes on and the test ends.
@@ -159,9 +143,9 @@ bool RunWithoutWaiting(const std::function<bool()>& write, const std::string& pa
   std::future<bool> result = std::async(std::launch::async, write);
   if (result.wait_for(std::chrono::seconds(5)) != std::future_status::timeout) return result.get();
   ADD_FAILURE() << "the writer waits for a reader of " << path;
-  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  const NativeFile reader = OpenFileForReading(path);
   const bool written = result.get();
-  ::close(reader);
+  CloseFile(reader);
   return written;
 }
 
@@ -200,8 +184,7 @@ TEST_F(OutputFilesTest, EveryWriterRefusesAnythingButARegularFile) {
     std::function<void(const std::string& path, const std::string& outside)> Make;
   };
   const Kind kinds[] = {
-      {"FIFO", [](const std::string& path,
-                  const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"FIFO", [](const std::string& path, const std::string&) { ASSERT_TRUE(MakeFifo(path)); }},
       {"symbolic link",
        [](const std::string& path, const std::string& outside) {
          std::filesystem::create_symlink(outside, path);
@@ -212,7 +195,8 @@ TEST_F(OutputFilesTest, EveryWriterRefusesAnythingButARegularFile) {
        }},
       {"directory", [](const std::string& path,
                        const std::string&) { std::filesystem::create_directory(path); }},
-      {"socket", [](const std::string& path, const std::string&) { MakeSocket(path); }},
+      {"socket",
+       [](const std::string& path, const std::string&) { ASSERT_TRUE(MakeSocket(path)); }},
   };
   for (const OutputFile& file : kOutputFiles) {
     for (const Kind& kind : kinds) {

@@ -8,13 +8,12 @@
 //
 // QSettings keeps the files it has read in memory, so every store has a file name of
 // its own and no store is read from what it remembers of another.
-#include <stdlib.h>
-
 #include <filesystem>
 #include <tuple>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "PlatformTestSupport.h"
 #include "settings/SettingsStore.h"
 #include "text/TextUtils.h"
 
@@ -37,7 +36,7 @@ bool HasGroup(const std::string& siteName) { return !Trim(siteName).empty(); }
 const fs::path& StoreFolder() {
   static const TempDir configHome;
   static const fs::path folder = [] {
-    setenv("XDG_CONFIG_HOME", configHome.Path().c_str(), 1);
+    SetEnvironment("XDG_CONFIG_HOME", configHome.Path().string());
     fs::create_directories(configHome.Path() / "Vantrel");
     return configHome.Path() / "Vantrel";
   }();

@@ -5,9 +5,7 @@
 // The input is a data file, brought into the export form as a run does. Every writer
 // runs on it for a department the input names (its first "departmentid", else "12").
 // The input's hash chooses which write fails; past the last write nothing fails.
-#include <errno.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <exception>
 #include <functional>
 
@@ -34,13 +32,13 @@ unsigned gWriteCount = 0;
 unsigned gFailingWrite = 0;  // the number of the write that fails, counted from 1
 bool gWriteFailed = false;
 
-ssize_t WriteOrFail(int fd, const void* buffer, std::size_t count) {
+std::ptrdiff_t WriteOrFail(NativeFile file, const void* buffer, std::size_t count) {
   if (++gWriteCount == gFailingWrite) {
     gWriteFailed = true;
     errno = ENOSPC;
     return -1;
   }
-  return ::write(fd, buffer, count);
+  return WriteToFile(file, buffer, count);
 }
 
 unsigned FailingWriteOf(std::string_view input) {

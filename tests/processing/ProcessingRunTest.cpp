@@ -1,16 +1,12 @@
 #include "processing/ProcessingRun.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "PlatformTestSupport.h"
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
 #include "files/FileSystem.h"
@@ -445,7 +441,7 @@ TEST_F(ProcessingRunTest, EmployeeExportLeavesOnlyWhenEverySiteOfItsFileWroteIts
 TEST_F(ProcessingRunTest, ASiteWhoseDataFileDidNotLoadKeepsTheEmployeeExport) {
   const std::string data = FDir.File("data.xml");
   WriteBytes(data, DataFile("12", "qorxmlimport"));
-  ::chmod(data.c_str(), 0444);  // the first site's normalization save is refused
+  SetPermissionBits(data, 0444);  // the first site's normalization save is refused
   WriteBytes(FDir.File("other.xml"), DataFile("14"));
   SiteSettings refused = Site("12", "data.xml", "out");
   SiteSettings unlocking = Site("14", "other.xml", "out");
@@ -455,7 +451,7 @@ TEST_F(ProcessingRunTest, ASiteWhoseDataFileDidNotLoadKeepsTheEmployeeExport) {
   const RunResult result =
       Run({refused, unlocking, writing},
           TestWritersWith(&SiteSettings::ProjCheck, [](WriterContext& context) {
-            return WriterResult{::chmod((context.ExportPath + "/../data.xml").c_str(), 0644) == 0};
+            return WriterResult{SetPermissionBits(context.ExportPath + "/../data.xml", 0644)};
           }));
   EXPECT_EQ(result.StatusText, "Processing. 12: Unable to load XML data. 14: OK. 16: OK. Done.");
   EXPECT_TRUE(HasEmployeeExport(data));
@@ -497,7 +493,7 @@ TEST_F(ProcessingRunTest, FailedCleanUpIsReportedAndSkipsTheRemainingFiles) {
   const RunResult result = Run(
       {first, second}, TestWritersWith(&SiteSettings::EmpJQZUBCheck, [](WriterContext& context) {
         const WriterResult written = EmployeeInterfaceOrFailure(context);
-        ::chmod((context.ExportPath + "/../a.xml").c_str(), 0444);
+        SetPermissionBits(context.ExportPath + "/../a.xml", 0444);
         return written;
       }));
   EXPECT_TRUE(result.CleanupFailed);
@@ -633,7 +629,7 @@ TEST_F(ProcessingRunTest, OnlyAChangeOfContentKeepsTheEmployeeExport) {
   SiteSettings site = Site("12", "data.xml", "out");
   site.EmpJQZUBCheck = site.ProjCheck = true;
   const auto chmodDataFile = [](WriterContext& context) {
-    return WriterResult{::chmod((context.ExportPath + "/../data.xml").c_str(), 0640) == 0};
+    return WriterResult{SetPermissionBits(context.ExportPath + "/../data.xml", 0640)};
   };
   for (int run = 0; run < 2; ++run) {
     const RunResult result = Run({site}, TestWritersWith(&SiteSettings::ProjCheck, chmodDataFile));
@@ -664,25 +660,6 @@ TEST_F(ProcessingRunTest, NoWriterChangesTheDocument) {
     EXPECT_EQ(ReadBytes(FDir.File("after.xml")), ReadBytes(FDir.File("before.xml"))) << example;
   }
 }
-
-// Another run's lock on a directory, as that run holds it.
-class OtherRunsLock {
- public:
-  explicit OtherRunsLock(const std::string& directory)
-      : FFd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (FFd < 0 || ::flock(FFd, LOCK_EX | LOCK_NB) != 0)
-      ADD_FAILURE() << "cannot lock " << directory;
-  }
-  ~OtherRunsLock() { Release(); }
-  OtherRunsLock(const OtherRunsLock&) = delete;
-  OtherRunsLock& operator=(const OtherRunsLock&) = delete;
-  void Release() {
-    if (FFd >= 0) ::close(std::exchange(FFd, -1));
-  }
-
- private:
-  int FFd;
-};
 
 class OverlappingRunsTest : public ProcessingRunTest {
  protected:
@@ -735,7 +712,8 @@ TEST_F(OverlappingRunsTest, AnotherRunHoldingADirectoryStopsTheRunUntouched) {
     const std::string data = ReadBytes(FDir.File("data.xml"));
     const std::string locked = c.locked.empty() ? FDir.Path().string() : FDir.File(c.locked);
     FNotices.clear();
-    OtherRunsLock otherRun(locked);
+    HeldDirectoryLock otherRun(locked);
+    EXPECT_TRUE(otherRun.IsHeld()) << "cannot lock " << locked;
     const RunResult result = RunWaiting(site, c.wait);
     EXPECT_TRUE(result.Busy) << c.label;
     EXPECT_EQ(result.StatusText, "Processing stopped: another run is using the same files.")
@@ -757,7 +735,8 @@ TEST_F(OverlappingRunsTest, AnotherRunHoldingADirectoryStopsTheRunUntouched) {
 // its status, and goes on as soon as the other run lets go.
 TEST_F(OverlappingRunsTest, AWaitingRunGoesOnOnceTheOtherRunEnds) {
   const SiteSettings site = WritingSite("out");
-  OtherRunsLock otherRun(FDir.File("out"));
+  HeldDirectoryLock otherRun(FDir.File("out"));
+  EXPECT_TRUE(otherRun.IsHeld());
   FOnWaiting = [&] { otherRun.Release(); };
   const RunResult result = RunWaiting(site, std::chrono::seconds(60));
   const std::string waiting = "Waiting for another run to finish with " + FDir.File("out");

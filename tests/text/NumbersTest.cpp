@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <locale.h>
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "PlatformTestSupport.h"
 #include "text/ConvertError.h"
 
 namespace faldine {
@@ -444,25 +443,18 @@ TEST(IntToStrTest, PadsWithZerosAfterTheSign) {
 
 constexpr const char* kGermanLocale = "de_DE.UTF-8";
 
-bool LocaleInstalled(const char* name) {
-  const locale_t locale = newlocale(LC_ALL_MASK, name, nullptr);
-  if (locale == nullptr) return false;
-  freelocale(locale);
-  return true;
-}
-
 // Switches the process locale for one scope and back to "C" however the scope ends.
 class ProcessLocaleGuard {
  public:
-  explicit ProcessLocaleGuard(const char* name) { FSwitched = std::setlocale(LC_ALL, name); }
-  ~ProcessLocaleGuard() { std::setlocale(LC_ALL, "C"); }
+  explicit ProcessLocaleGuard(const char* name) : FSwitched(SetProcessLocale(name)) {}
+  ~ProcessLocaleGuard() { SetProcessLocale("C"); }
   ProcessLocaleGuard(const ProcessLocaleGuard&) = delete;
   ProcessLocaleGuard& operator=(const ProcessLocaleGuard&) = delete;
 
-  bool Switched() const { return FSwitched != nullptr; }
+  bool Switched() const { return FSwitched; }
 
  private:
-  const char* FSwitched = nullptr;
+  bool FSwitched;
 };
 
 TEST(FormatSettingsTest, UnknownLocaleGivesTheCLocaleSeparators) {
@@ -502,7 +494,7 @@ TEST(FormatSettingsTest, NumbersIgnoreTheProcessLocale) {
   InitExportFormatSettings(exportSettings);
   const ProcessLocaleGuard germanProcess(kGermanLocale);
   ASSERT_TRUE(germanProcess.Switched());
-  ASSERT_STREQ(std::localeconv()->decimal_point, ",");  // the C library now writes commas
+  ASSERT_EQ(ProcessDecimalPoint(), ",");  // the C library now writes commas
 
   EXPECT_EQ(ParseDecimal("8.25"), (Decimal{825, 2}));
   EXPECT_EQ(ParseDecimal("8,25"), std::nullopt);

@@ -1,9 +1,5 @@
 #include "window/FaldineMainFormUnit.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -24,6 +20,7 @@
 #include <sstream>
 
 #include "DialogTestSupport.h"
+#include "PlatformTestSupport.h"
 #include "app/HeadlessRunner.h"
 #include "config/ZUBCfgMgrUnit.h"
 #include "processing/SiteListHost.h"
@@ -378,14 +375,14 @@ void MainFormTest::busyRunLeavesProcessEnabled() {
   site.ShiftsCheck = true;
   store.StoreSiteSettings("12", site);
   QVERIFY(store.Sync());
-  const int otherRun = ::open(QFile::encodeName(out.path()).constData(), O_RDONLY | O_DIRECTORY);
-  QCOMPARE(::flock(otherRun, LOCK_EX | LOCK_NB), 0);
+  HeldDirectoryLock otherRun(out.path().toStdString());
+  QVERIFY(otherRun.IsHeld());
   CommandLineSettings noWaiting;
   noWaiting.Wait = 0;
   ShownWindow shown(noWaiting);
   auto& process = shown.Named<QPushButton>("ProcessButton");
   QTest::mouseClick(&process, Qt::LeftButton);
-  ::close(otherRun);
+  otherRun.Release();
   QVERIFY(process.isEnabled());
   QCOMPARE(shown.Named<QLabel>("StatusLabel").text(),
            QStringLiteral("Processing stopped: another run is using the same files."));

@@ -1,9 +1,8 @@
 #include "xml/XmlDocument.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
+#include "PlatformTestSupport.h"
 #include "TestFiles.h"
 #include "text/TextEncoding.h"
 #include "xml/XmlNodeText.h"
@@ -332,7 +331,7 @@ TEST(XmlDocument, FailedSaveLeavesTheFileAsItWas) {
     EXPECT_FALSE(doc.Save(path));
   }
   EXPECT_EQ(ReadBytes(path), original);
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  ASSERT_TRUE(SetPermissionBits(path, 0444));
   EXPECT_FALSE(doc.Save(path));
   EXPECT_EQ(ReadBytes(path), original);
   EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});

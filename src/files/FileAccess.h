@@ -1,0 +1,104 @@
+// The file system as the platform offers it: the few calls the file layer is built on,
+// free of any platform type. FileAccessPosix.cpp implements them with the POSIX calls.
+// Every call that fails sets errno, which the callers report.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace faldine {
+
+// An open file or directory, as the platform identifies it.
+using NativeFile = std::intptr_t;
+inline constexpr NativeFile kNoFile = -1;
+
+// What tells one version of a file from another: saving a file anew gives it a new
+// inode, a change in place a new size or modification time. The change time is left
+// out: a change of permissions or owner (a backup tool) leaves the content as it was.
+struct FileIdentity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::int64_t Size = 0;
+  std::int64_t ModifiedSeconds = 0;
+  std::int64_t ModifiedNanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+enum class FileKind { RegularFile, Directory, SymbolicLink, Fifo, Socket, Device };
+
+// The permissions and owner of a file, in the platform's terms: what a save hands on
+// from the file it replaces to the new one.
+struct FileAttributes {
+  std::uint32_t Permissions = 0;
+  std::uint32_t Owner = 0;
+  std::uint32_t Group = 0;
+};
+
+struct FileStatus {
+  FileKind Kind = FileKind::RegularFile;
+  FileIdentity Identity;
+  FileAttributes Attributes;
+  bool Writable = false;  // some write permission is granted
+};
+
+enum class Links { Followed, NotFollowed };
+
+// What stands at `path`, or (NotFollowed) the symbolic link itself; nothing when the
+// path names nothing or cannot be looked at.
+std::optional<FileStatus> StatusOf(const std::string& path, Links links);
+std::optional<FileStatus> StatusOfOpenFile(NativeFile file);
+// What the symbolic link at `path` holds, as written in it; nothing when `path` is no
+// symbolic link or it cannot be read.
+std::optional<std::string> SymbolicLinkTarget(const std::string& path);
+
+// Opens `path` for reading without waiting for a writer, should it be a FIFO.
+NativeFile OpenFileForReading(const std::string& path);
+// Opens or creates `path` for writing, leaving its content; with `append` every write
+// goes to its end. Never follows a symbolic link at `path`, and never waits for a
+// reader, should it be a FIFO.
+NativeFile OpenFileForWriting(const std::string& path, bool append);
+bool TruncateFile(NativeFile file);
+bool SyncFile(NativeFile file);  // down to the disk
+bool CloseFile(NativeFile file);
+
+// Reads at most `size` bytes at `offset`: the number read, 0 at the end of the file,
+// nothing on an error. Does not move a position shared with other readers.
+std::optional<std::size_t> ReadFileAt(NativeFile file, std::uint64_t offset, char* buffer,
+                                      std::size_t size);
+// One write of at most `count` bytes: the number written, or -1.
+std::ptrdiff_t WriteToFile(NativeFile file, const void* buffer, std::size_t count);
+
+// Creates a new file at `path`, whose last six characters "XXXXXX" are replaced by
+// letters or digits that make the name unique.
+NativeFile CreateUniqueFile(std::string& path);
+// Gives the open file the attributes of the file it replaces (its owner only when run
+// by the superuser), or, without one, those of a newly created file.
+bool GiveAttributes(NativeFile file, const std::optional<FileAttributes>& replaced);
+// Renames `from` to `to`, replacing any file there in one step.
+bool RenameFile(const std::string& from, const std::string& to);
+// Makes the directory's entries (a rename in it) durable; best effort.
+void SyncDirectory(const std::string& directory);
+// Removes a file, or a symbolic link itself; never a directory.
+bool RemoveFile(const std::string& path);
+
+struct DirectoryEntry {
+  std::string Name;
+  FileKind Kind;                 // of the entry itself, a link not followed
+  std::int64_t ModifiedSeconds;  // since 1970-01-01 00:00 UTC
+};
+// Removes the entries of `directory` that `selected` picks, as RemoveFile does; best
+// effort.
+void RemoveEntriesWhere(const std::string& directory,
+                        const std::function<bool(const DirectoryEntry&)>& selected);
+
+// The directory `path` opened so that it can be locked.
+NativeFile OpenDirectoryForLocking(const std::string& path);
+enum class LockAttempt { Locked, HeldElsewhere, Failed };
+// Takes the exclusive lock of the open directory without waiting; the lock goes when
+// the directory is closed or the process ends.
+LockAttempt TryLockDirectory(NativeFile directory);
+
+}  // namespace faldine

@@ -1,0 +1,149 @@
+// The file access of FileAccess.h with the POSIX calls.
+#include "files/FileAccess.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace faldine {
+
+namespace {
+
+int Descriptor(NativeFile file) { return static_cast<int>(file); }
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::RegularFile;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISLNK(mode)) return FileKind::SymbolicLink;
+  if (S_ISFIFO(mode)) return FileKind::Fifo;
+  if (S_ISSOCK(mode)) return FileKind::Socket;
+  return FileKind::Device;
+}
+
+FileStatus StatusFrom(const struct stat& status) {
+  FileStatus result;
+  result.Kind = KindOf(status.st_mode);
+  result.Identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                     status.st_mtim.tv_nsec};
+  result.Attributes = {status.st_mode & 07777u, status.st_uid, status.st_gid};
+  result.Writable = (status.st_mode & 0222) != 0;
+  return result;
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+std::optional<FileStatus> StatusOf(const std::string& path, Links links) {
+  struct stat status;
+  const int result =
+      links == Links::Followed ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
+  if (result != 0) return std::nullopt;
+  return StatusFrom(status);
+}
+
+std::optional<FileStatus> StatusOfOpenFile(NativeFile file) {
+  struct stat status;
+  if (::fstat(Descriptor(file), &status) != 0) return std::nullopt;
+  return StatusFrom(status);
+}
+
+std::optional<std::string> SymbolicLinkTarget(const std::string& path) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+  if (length <= 0) return std::nullopt;
+  target.resize(static_cast<std::size_t>(length));
+  return target;
+}
+
+NativeFile OpenFileForReading(const std::string& path) {
+  // For a regular file the non-blocking flag changes nothing.
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+NativeFile OpenFileForWriting(const std::string& path, bool append) {
+  const int flags =
+      O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | (append ? O_APPEND : 0);
+  return ::open(path.c_str(), flags, 0666);
+}
+
+bool TruncateFile(NativeFile file) { return ::ftruncate(Descriptor(file), 0) == 0; }
+
+bool SyncFile(NativeFile file) { return ::fsync(Descriptor(file)) == 0; }
+
+bool CloseFile(NativeFile file) { return ::close(Descriptor(file)) == 0; }
+
+std::optional<std::size_t> ReadFileAt(NativeFile file, std::uint64_t offset, char* buffer,
+                                      std::size_t size) {
+  while (true) {
+    const ssize_t count = ::pread(Descriptor(file), buffer, size, static_cast<off_t>(offset));
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) return std::nullopt;
+  }
+}
+
+std::ptrdiff_t WriteToFile(NativeFile file, const void* buffer, std::size_t count) {
+  return ::write(Descriptor(file), buffer, count);
+}
+
+NativeFile CreateUniqueFile(std::string& path) { return ::mkostemp(path.data(), O_CLOEXEC); }
+
+bool GiveAttributes(NativeFile file, const std::optional<FileAttributes>& replaced) {
+  const int fd = Descriptor(file);
+  if (!replaced) return ::fchmod(fd, 0666 & ~CurrentUmask()) == 0;
+  if (::fchmod(fd, replaced->Permissions) != 0) return false;
+  return ::geteuid() != 0 || ::fchown(fd, replaced->Owner, replaced->Group) == 0;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void SyncDirectory(const std::string& directory) {
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+void RemoveEntriesWhere(const std::string& directory,
+                        const std::function<bool(const DirectoryEntry&)>& selected) {
+  DIR* entries = ::opendir(directory.c_str());
+  if (entries == nullptr) return;
+  // Looked at and removed through the open directory, so that a rename of the
+  // directory meanwhile cannot send the removal elsewhere.
+  const int fd = ::dirfd(entries);
+  while (const dirent* entry = ::readdir(entries)) {
+    struct stat status;
+    if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        selected({entry->d_name, KindOf(status.st_mode), status.st_mtim.tv_sec})) {
+      ::unlinkat(fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(entries);
+}
+
+NativeFile OpenDirectoryForLocking(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+LockAttempt TryLockDirectory(NativeFile directory) {
+  while (::flock(Descriptor(directory), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) return LockAttempt::HeldElsewhere;
+    if (errno != EINTR) return LockAttempt::Failed;
+  }
+  return LockAttempt::Locked;
+}
+
+}  // namespace faldine

@@ -1,0 +1,121 @@
+// What the tests need from the platform beyond the program's own file layer: special
+// files, permissions, locks held as another run holds them, the environment and the
+// locale, and programs run as child processes. PlatformTestSupportPosix.cpp implements
+// it with the POSIX calls; no test makes a platform call of its own.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace faldine {
+
+// --- Directories and special files
+
+// Creates a new directory named `prefix` and six letters or digits that make the name
+// unique; its path, or nothing when it cannot be created.
+std::optional<std::string> MakeUniqueDirectory(const std::string& prefix);
+// Creates a FIFO (a named pipe) at `path`, readable and writable by the owner only.
+bool MakeFifo(const std::string& path);
+// Creates a socket file at `path`, which stays when the socket is closed.
+bool MakeSocket(const std::string& path);
+
+// --- Permissions and times
+
+// Sets the permission bits (0644, 0444, …) of the file `path` names.
+bool SetPermissionBits(const std::string& path, unsigned bits);
+// The permission bits of the file `path` names; nothing when it cannot be looked at.
+std::optional<unsigned> PermissionBits(const std::string& path);
+
+// Sets the mask of the permission bits that new files do not get, for one scope.
+class FileCreationMask {
+ public:
+  explicit FileCreationMask(unsigned mask);
+  ~FileCreationMask();
+  FileCreationMask(const FileCreationMask&) = delete;
+  FileCreationMask& operator=(const FileCreationMask&) = delete;
+
+ private:
+  unsigned FPrevious;
+};
+
+// Dates the last modification of the entry `path` (a symbolic link itself, not what it
+// names) `age` back from now.
+bool SetModifiedAgo(const std::string& path, std::chrono::seconds age);
+
+// --- Another run's lock
+
+// The lock of a directory as another run of the program holds it, until Release or the
+// end of the object.
+class HeldDirectoryLock {
+ public:
+  explicit HeldDirectoryLock(const std::string& directory);
+  ~HeldDirectoryLock();
+  HeldDirectoryLock(const HeldDirectoryLock&) = delete;
+  HeldDirectoryLock& operator=(const HeldDirectoryLock&) = delete;
+
+  // Whether the lock was had.
+  bool IsHeld() const { return FHeld; }
+  void Release();
+
+ private:
+  std::intptr_t FDirectory;
+  bool FHeld = false;
+};
+
+// --- Environment and locale
+
+void SetEnvironment(const std::string& name, const std::string& value);
+void UnsetEnvironment(const std::string& name);
+
+// Whether the locale `name` ("de_DE.UTF-8") is installed.
+bool LocaleInstalled(const char* name);
+// Switches the whole process to the locale `name`; false when it is not installed.
+bool SetProcessLocale(const char* name);
+// The decimal point of the process locale, as the C library writes numbers.
+std::string ProcessDecimalPoint();
+
+// --- Programs
+
+// How a program is started.
+struct ProgramLaunch {
+  std::string Program;  // the program file
+  std::vector<std::string> Arguments;
+  std::string WorkingDirectory;
+  // This process's environment without `RemovedVariables`, then with `Variables` set.
+  std::vector<std::string> RemovedVariables;
+  std::map<std::string, std::string> Variables;
+  // Files (created or emptied) that take its standard output and error.
+  std::string StandardOutput;
+  std::string StandardError;
+};
+
+// A program running as a child process; killed when the object goes while it still runs.
+class ChildProgram {
+ public:
+  // Starts the program; throws std::runtime_error when it cannot.
+  explicit ChildProgram(const ProgramLaunch& launch);
+  ~ChildProgram();
+  ChildProgram(const ChildProgram&) = delete;
+  ChildProgram& operator=(const ChildProgram&) = delete;
+
+  // Sends it Ctrl-C.
+  void Interrupt();
+  // Waits up to `timeout` for it to end: its exit status, -1 when it ended without one
+  // (killed); nothing when it still runs. A program that cannot be run exits with 127.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+  // Ends it at once and waits for it.
+  void Kill();
+
+ private:
+  std::intptr_t FProcess;
+  bool FRunning = true;
+};
+
+// Runs `command` with the system's shell: its exit status, -1 when it ended without one.
+int RunShellCommand(const std::string& command);
+
+}  // namespace faldine

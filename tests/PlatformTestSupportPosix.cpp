@@ -1,0 +1,154 @@
+// The platform support of the tests (PlatformTestSupport.h) with the POSIX calls.
+#include "PlatformTestSupport.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace faldine {
+
+std::optional<std::string> MakeUniqueDirectory(const std::string& prefix) {
+  std::string path = prefix + "XXXXXX";
+  if (::mkdtemp(path.data()) == nullptr) return std::nullopt;
+  return path;
+}
+
+bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+
+bool MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+bool SetPermissionBits(const std::string& path, unsigned bits) {
+  return ::chmod(path.c_str(), bits) == 0;
+}
+
+std::optional<unsigned> PermissionBits(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return status.st_mode & 07777;
+}
+
+FileCreationMask::FileCreationMask(unsigned mask) : FPrevious(::umask(mask)) {}
+
+FileCreationMask::~FileCreationMask() { ::umask(FPrevious); }
+
+bool SetModifiedAgo(const std::string& path, std::chrono::seconds age) {
+  timespec times[2];
+  if (::clock_gettime(CLOCK_REALTIME, &times[0]) != 0) return false;
+  times[0].tv_sec -= age.count();
+  times[1] = times[0];
+  return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+HeldDirectoryLock::HeldDirectoryLock(const std::string& directory)
+    : FDirectory(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  FHeld = FDirectory >= 0 && ::flock(static_cast<int>(FDirectory), LOCK_EX | LOCK_NB) == 0;
+}
+
+HeldDirectoryLock::~HeldDirectoryLock() { Release(); }
+
+void HeldDirectoryLock::Release() {
+  if (FDirectory >= 0) ::close(static_cast<int>(std::exchange(FDirectory, -1)));
+  FHeld = false;
+}
+
+void SetEnvironment(const std::string& name, const std::string& value) {
+  ::setenv(name.c_str(), value.c_str(), 1);
+}
+
+void UnsetEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
+
+bool LocaleInstalled(const char* name) {
+  const locale_t locale = ::newlocale(LC_ALL_MASK, name, nullptr);
+  if (locale == nullptr) return false;
+  ::freelocale(locale);
+  return true;
+}
+
+bool SetProcessLocale(const char* name) { return ::setlocale(LC_ALL, name) != nullptr; }
+
+std::string ProcessDecimalPoint() { return ::localeconv()->decimal_point; }
+
+namespace {
+
+// In the child: its environment, working directory and standard output and error, then
+// the program in place of the child. Returns only when that fails.
+void BecomeProgram(const ProgramLaunch& launch) {
+  for (const std::string& name : launch.RemovedVariables) ::unsetenv(name.c_str());
+  for (const auto& [name, value] : launch.Variables) ::setenv(name.c_str(), value.c_str(), 1);
+  const int out = ::open(launch.StandardOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = ::open(launch.StandardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out < 0 || err < 0 || ::chdir(launch.WorkingDirectory.c_str()) != 0) return;
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(err, STDERR_FILENO);
+  std::vector<char*> argv{const_cast<char*>(launch.Program.c_str())};
+  for (const std::string& argument : launch.Arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  ::execv(launch.Program.c_str(), argv.data());
+}
+
+int ExitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}  // namespace
+
+ChildProgram::ChildProgram(const ProgramLaunch& launch) : FProcess(::fork()) {
+  if (FProcess < 0) throw std::runtime_error("cannot start " + launch.Program);
+  if (FProcess == 0) {
+    BecomeProgram(launch);
+    ::_exit(127);
+  }
+}
+
+ChildProgram::~ChildProgram() {
+  if (FRunning) Kill();
+}
+
+void ChildProgram::Interrupt() { ::kill(static_cast<pid_t>(FProcess), SIGINT); }
+
+std::optional<int> ChildProgram::WaitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(FProcess), &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  FRunning = false;
+  return ExitStatusOf(status);
+}
+
+void ChildProgram::Kill() {
+  ::kill(static_cast<pid_t>(FProcess), SIGKILL);
+  int status = 0;
+  ::waitpid(static_cast<pid_t>(FProcess), &status, 0);
+  FRunning = false;
+}
+
+int RunShellCommand(const std::string& command) {
+  return ExitStatusOf(std::system(command.c_str()));
+}
+
+}  // namespace faldine

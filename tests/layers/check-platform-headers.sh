@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The layers' include rules, checked over the source tree:
+# - system headers only in a platform seam's POSIX side (…Posix.cpp) and in the window;
+#   the tests reach the platform through tests/PlatformTestSupportPosix.cpp alone;
+# - Qt headers only in the QSettings store and the window.
+# Usage: check-platform-headers.sh SOURCE_DIR
+set -euo pipefail
+cd "$1"
+
+system_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(unistd\.h|fcntl\.h|dirent\.h|sys/[^>]*|iconv\.h|signal\.h|csignal|locale\.h|clocale|pthread\.h)>'
+qt_headers='^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q'
+
+failed=0
+report() {  # report DESCRIPTION LINES
+  if [[ -n "$2" ]]; then
+    echo "$1:"
+    echo "$2"
+    failed=1
+  fi
+}
+
+report "System headers outside a platform seam" \
+  "$(grep -rnE "$system_headers" src tests bench --include='*.h' --include='*.cpp' |
+     grep -vE '^(src/window/|[^:]*Posix\.cpp:)' || true)"
+report "Qt headers outside the QSettings store and the window" \
+  "$(grep -rnE "$qt_headers" src --include='*.h' --include='*.cpp' |
+     grep -vE '^(src/window/|src/settings/SettingsStore|src/settings/Qt)' || true)"
+exit "$failed"
