@@ -25,9 +25,9 @@
 
 #include "DialogTestSupport.h"
 #include "app/HeadlessRunner.h"
-#include "config/ZUBCfgMgrUnit.h"
+#include "config/ConfigurationFileSiteStore.h"
 #include "processing/SiteListHost.h"
-#include "settings/SettingsStore.h"
+#include "settings/QSettingsSiteStore.h"
 
 namespace faldine {
 
@@ -35,11 +35,11 @@ namespace {
 
 const QString kStoreName = QStringLiteral("faldine-window-test");
 
-SettingsStore Store() { return SettingsStore(kStoreName); }
+QSettingsSiteStore Store() { return QSettingsSiteStore(kStoreName); }
 
 // Makes `names` the sites of the test's store.
 void StoreSites(const std::vector<std::string>& names) {
-  SettingsStore store = Store();
+  QSettingsSiteStore store = Store();
   store.SaveSites(names);
   QVERIFY(store.Sync());
 }
@@ -145,7 +145,7 @@ QByteArray FileContent(const QString& path) {
 
 // Makes `names` the sites of the test's store, each with settings of its own.
 void StoreSitesWithSettings(const std::vector<std::string>& names) {
-  SettingsStore store = Store();
+  QSettingsSiteStore store = Store();
   store.SaveSites(names);
   for (const std::string& name : names) {
     store.StoreSiteSettings(name, {.SiteName = name,
@@ -370,7 +370,7 @@ void MainFormTest::disablesProcessAfterOneRun() {
 // Process can be pressed again.
 void MainFormTest::busyRunLeavesProcessEnabled() {
   QTemporaryDir out;
-  SettingsStore store = Store();
+  QSettingsSiteStore store = Store();
   store.SaveSites({"12"});
   SiteSettings site;
   site.SiteName = "12";
@@ -634,7 +634,7 @@ void MainFormTest::runWritesTheSameFilesAsTheHeadlessRun() {
   QVERIFY(PrepareExampleSite(headlessSite.path()));
   std::vector<SiteSettings> sites;
   {
-    SettingsStore store = Store();
+    QSettingsSiteStore store = Store();
     for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
   }
   std::ostringstream out, err;
