@@ -5,7 +5,6 @@
 
 #include "app/InterruptWatch.h"
 #include "app/StandardOutput.h"
-#include "config/ZUBCfgMgrUnit.h"
 #include "processing/SiteListHost.h"
 #include "text/Numbers.h"
 
@@ -19,33 +18,6 @@ bool AllSucceeded(const RunResult& result) {
 }
 
 }  // namespace
-
-SiteSettings SiteFromDepartment(const TQorDeptConfig& dept) {
-  const TQorTamselConfig& exportSettings = dept.TamselCfg();
-  SiteSettings site;
-  site.SiteName = dept.DeptID();
-  site.XMLExportPath = exportSettings.XMLExportPath();
-  site.DestinationDirectory = exportSettings.DestinationDirectory();
-  site.ScheduleOutCheck = exportSettings.ScheduleOutCheck();
-  site.ScdHrsCheck = exportSettings.ScdHrsCheck();
-  site.EmpJQZUBCheck = exportSettings.EmpJQZUBCheck();
-  site.ProjCheck = exportSettings.ProjCheck();
-  return site;
-}
-
-std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration) {
-  std::vector<SiteSettings> sites;
-  for (int index = 0; index < configuration.DeptCount(); ++index)
-    sites.push_back(SiteFromDepartment(configuration.GetDeptInfo(index)));
-  return sites;
-}
-
-std::optional<std::string> RewriteFailureMessage(const TQORConfigManager& configuration,
-                                                 const std::string& path) {
-  if (configuration.RewriteFailure().empty()) return std::nullopt;
-  return "Unable to update the site configuration file " + path + ": " +
-         configuration.RewriteFailure();
-}
 
 int RunExitStatus(const RunResult& result, bool noSites) {
   if (result.Busy) return esBusy;

@@ -15,26 +15,6 @@
 
 namespace faldine {
 
-class TQORConfigManager;
-class TQorDeptConfig;
-
-// The site of one department of a site configuration file: named by its DeptID, with
-// the export settings of its Tamsel group; "SHIFTS.TXT" and "yyyymmdd.CCF" are clear,
-// as the file does not hold them.
-SiteSettings SiteFromDepartment(const TQorDeptConfig& dept);
-
-// The sites of a site configuration file, as the window takes them: site i is
-// department i, named by its DeptID, with the export settings of its Tamsel group;
-// "SHIFTS.TXT" and "yyyymmdd.CCF" are cleared, as they are whenever a site is loaded
-// from the configuration file.
-std::vector<SiteSettings> SitesFromConfiguration(const TQORConfigManager& configuration);
-
-// When the last Load of `configuration` from `path` failed to rewrite the file, the
-// message "Unable to update the site configuration file <path>: <cause>"; nothing
-// otherwise.
-std::optional<std::string> RewriteFailureMessage(const TQORConfigManager& configuration,
-                                                 const std::string& path);
-
 // The exit status of a finished run: esBusy when another run kept its files busy;
 // esAllSucceeded when there were sites, the clean-up did not fail and every site
 // succeeded; esSiteFailed otherwise.

@@ -5,6 +5,7 @@
 // with a message and one of the exit statuses of ExitStatus.
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -17,8 +18,7 @@
 #include "app/ProgramStart.h"
 #include "app/StandardOutput.h"
 #include "app/WindowStart.h"
-#include "config/ZUBCfgMgrUnit.h"
-#include "settings/SettingsStore.h"
+#include "settings/OpenSiteStore.h"
 
 namespace faldine {
 
@@ -50,46 +50,27 @@ constexpr const char* kUsage =
     "countdown was cancelled with Ctrl-C. When several apply, the first of 130, 4, 3,\n"
     "2, 1 wins.\n";
 
-// Runs the sites of the settings store; a store that cannot be read is reported and
-// runs nothing.
-int RunOnSettingsStore(const CommandLineSettings& settings, const std::string& programName) {
-  SettingsStore store(QString::fromStdString(programName),
-                      [](const std::string& message) { std::cerr << message << '\n'; });
-  if (const std::optional<std::string>& failure = store.ReadFailure()) {
-    std::cerr << *failure << '\n';
-    return esConfigurationError;
-  }
-  std::vector<SiteSettings> sites;
-  for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
-  return RunHeadless(std::move(sites), settings.Delay, settings.Wait, std::cout, std::cerr);
-}
-
-// Loads the site configuration file; an exception while reading it (say, memory that
-// runs out) makes it as unloadable as a file that is not well-formed.
-bool LoadConfiguration(TQORConfigManager& configuration, const std::string& path) {
-  try {
-    return configuration.Load(path);
-  } catch (const std::exception&) {
-    return false;
-  }
+// Runs the sites of the store the command line names. A store that cannot be read is
+// reported; the settings store then runs nothing, the site configuration file the
+// departments read before the failure, with exit status 2 at least.
+int RunOnSiteStore(const CommandLineSettings& settings, const std::string& programName) {
+  const std::unique_ptr<SiteStore> store =
+      OpenSiteStore(settings.ConfigFilePath, programName,
+                    [](const std::string& message) { std::cerr << message << '\n'; });
+  const std::vector<std::string> names = store->LoadSites();
+  const std::optional<std::string>& failure = store->ReadFailure();
+  if (failure) std::cerr << *failure << '\n';
+  if (store->IsUnusable()) return esConfigurationError;
+  const int status = RunHeadless(store->LoadSettingsOf(names), settings.Delay, settings.Wait,
+                                 std::cout, std::cerr);
+  return failure ? MoreUrgentExitStatus(status, esConfigurationError) : status;
 }
 
 int RunWithoutWindow(const CommandLineSettings& settings, const std::string& programName) {
   // A log reader that goes away must not end the run half-way: the log is lost, the
   // files are still written.
   KeepRunningWhenTheOutputReaderLeaves();
-  if (settings.ConfigFilePath.empty()) return RunOnSettingsStore(settings, programName);
-  TQORConfigManager configuration;
-  const bool loaded = LoadConfiguration(configuration, settings.ConfigFilePath);
-  if (!loaded) {
-    std::cerr << "Unable to load configuration from path \"" << settings.ConfigFilePath << "\"\n";
-  }
-  if (const auto message = RewriteFailureMessage(configuration, settings.ConfigFilePath)) {
-    std::cerr << *message << '\n';
-  }
-  const int status = RunHeadless(SitesFromConfiguration(configuration), settings.Delay,
-                                 settings.Wait, std::cout, std::cerr);
-  return loaded ? status : MoreUrgentExitStatus(status, esConfigurationError);
+  return RunOnSiteStore(settings, programName);
 }
 
 // The window program: beside this program (a build tree), or where it is installed

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <stdexcept>
 
 #include "files/AtomicSave.h"
@@ -18,6 +19,99 @@
 namespace faldine {
 
 namespace {
+
+// ---- The elements of the file ----
+
+// <QORRestaurantInfo>
+//   <RestaurantDataPath>…</RestaurantDataPath>
+//   <RestaurantDepts>
+//     <RestaurantDept>
+//       <DeptID>…</DeptID> <Name>…</Name>
+//       <Brevane>the import group's values</Brevane>
+//       <Tamsel>the export group's values</Tamsel>
+//     </RestaurantDept> …
+//   </RestaurantDepts>
+// </QORRestaurantInfo>
+constexpr const char* kRootElement = "QORRestaurantInfo";
+constexpr const char* kRestaurantPathElement = "RestaurantDataPath";
+constexpr const char* kDeptListElement = "RestaurantDepts";
+constexpr const char* kDeptElement = "RestaurantDept";  // read in any letter case
+constexpr const char* kDeptIdElement = "DeptID";
+constexpr const char* kDeptNameElement = "Name";
+constexpr const char* kBrevaneElement = "Brevane";
+constexpr const char* kOlderBrevaneElement = "brevane";
+constexpr const char* kTamselElement = "Tamsel";
+constexpr const char* kOlderTamselElement = "tamsel";
+
+// One value of a department's group, in the file's order: a check, written "True" or
+// "False" (Check and SetCheck), or a text (Text and SetText).
+template <typename Group>
+struct GroupValue {
+  const char* Name;
+  // A name older files use, read when Name gives nothing (the file is then rewritten
+  // with Name); or null.
+  const char* OlderName = nullptr;
+  bool (Group::*Check)() const = nullptr;
+  void (Group::*SetCheck)(bool) = nullptr;
+  const std::string& (Group::*Text)() const = nullptr;
+  void (Group::*SetText)(std::string_view) = nullptr;
+};
+
+using BrevaneValue = GroupValue<TQorBrevaneConfig>;
+using TamselValue = GroupValue<TQorTamselConfig>;
+
+const BrevaneValue kBrevaneValues[] = {
+    {.Name = "ZUBEmployeeImportCheck",
+     .Check = &TQorBrevaneConfig::EmployeeImportActive,
+     .SetCheck = &TQorBrevaneConfig::SetEmployeeImportActive},
+    {.Name = "ZUBEmployeeImportText",
+     .Text = &TQorBrevaneConfig::EmployeeImportPath,
+     .SetText = &TQorBrevaneConfig::SetEmployeeImportPath},
+    {.Name = "ZUBSalesImportCheck",
+     .Check = &TQorBrevaneConfig::TrafficImportActive,
+     .SetCheck = &TQorBrevaneConfig::SetTrafficImportActive},
+    {.Name = "ZUBSalesImportText",
+     .Text = &TQorBrevaneConfig::TrafficImportPath,
+     .SetText = &TQorBrevaneConfig::SetTrafficImportPath},
+    {.Name = "ZUBXMLImportCheck",
+     .OlderName = "ZUBXmlImportCheck",
+     .Check = &TQorBrevaneConfig::ChartImportActive,
+     .SetCheck = &TQorBrevaneConfig::SetChartImportActive},
+    {.Name = "ZUBXMLImportText",
+     .OlderName = "ZUBXmlImportText",
+     .Text = &TQorBrevaneConfig::ChartImportPath,
+     .SetText = &TQorBrevaneConfig::SetChartImportPath},
+    {.Name = "XMLDataEdit",
+     .OlderName = "XmlDataEdit",
+     .Text = &TQorBrevaneConfig::XMLImportPath,
+     .SetText = &TQorBrevaneConfig::SetXMLImportPath},
+};
+
+const TamselValue kTamselValues[] = {
+    {.Name = "EMPJQZUBCheck",
+     .Check = &TQorTamselConfig::EmpJQZUBCheck,
+     .SetCheck = &TQorTamselConfig::SetEmpJQZUBCheck},
+    {.Name = "PROJCheck",
+     .Check = &TQorTamselConfig::ProjCheck,
+     .SetCheck = &TQorTamselConfig::SetProjCheck},
+    {.Name = "SCDHRSCheck",
+     .Check = &TQorTamselConfig::ScdHrsCheck,
+     .SetCheck = &TQorTamselConfig::SetScdHrsCheck},
+    {.Name = "ScheduleOutCheck",
+     .Check = &TQorTamselConfig::ScheduleOutCheck,
+     .SetCheck = &TQorTamselConfig::SetScheduleOutCheck},
+    {.Name = "DestinationDirectoryText",
+     .Text = &TQorTamselConfig::DestinationDirectory,
+     .SetText = &TQorTamselConfig::SetDestinationDirectory},
+    {.Name = "XMLDataEdit",
+     .OlderName = "XmlDataEdit",
+     .Text = &TQorTamselConfig::XMLExportPath,
+     .SetText = &TQorTamselConfig::SetXMLExportPath},
+};
+
+// The values of a group of either kind.
+std::span<const BrevaneValue> ValuesOf(const TQorBrevaneConfig&) { return kBrevaneValues; }
+std::span<const TamselValue> ValuesOf(const TQorTamselConfig&) { return kTamselValues; }
 
 // ---- Reading ----
 
@@ -64,12 +158,8 @@ std::string ReadValueOrEmpty(pugi::xml_node parent, const char* name) {
   }
 }
 
-bool ReadCheck(pugi::xml_node parent, const char* name) {
-  return IsTrueFlag(ReadValue(parent, name));
-}
-
 bool IsDeptElement(pugi::xml_node node) {
-  return node.type() == pugi::node_element && SameText(node.name(), "RestaurantDept");
+  return node.type() == pugi::node_element && SameText(node.name(), kDeptElement);
 }
 
 // Reads departments and notes whether the file needs to be written back in the current
@@ -80,8 +170,9 @@ class TConfigReader {
   bool RewriteNeeded() const { return FRewriteNeeded; }
 
  private:
-  void ReadBrevane(pugi::xml_node group, TQorBrevaneConfig& brevane);
-  void ReadTamsel(pugi::xml_node group, TQorTamselConfig& tamsel);
+  // Reads the group's values from its element.
+  template <typename Group>
+  void ReadGroup(pugi::xml_node element, Group& group);
   std::string ReadWithFallback(pugi::xml_node parent, const char* name, const char* olderName);
 
   bool FRewriteNeeded = false;
@@ -89,45 +180,41 @@ class TConfigReader {
 
 std::unique_ptr<TQorDeptConfig> TConfigReader::ReadDept(pugi::xml_node deptElement) {
   auto dept = std::make_unique<TQorDeptConfig>();
-  dept->SetDeptID(ReadValue(deptElement, "DeptID"));
-  dept->SetDeptName(ReadValue(deptElement, "Name"));
+  dept->SetDeptID(ReadValue(deptElement, kDeptIdElement));
+  dept->SetDeptName(ReadValue(deptElement, kDeptNameElement));
 
   // A department without "Brevane" is rewritten even when it has no import group at
   // all, so that the file gains one; a missing export group alone changes nothing.
-  pugi::xml_node brevane = ChildElement(deptElement, "Brevane");
+  pugi::xml_node brevane = ChildElement(deptElement, kBrevaneElement);
   if (!brevane) {
     FRewriteNeeded = true;
-    brevane = ChildElement(deptElement, "brevane");
+    brevane = ChildElement(deptElement, kOlderBrevaneElement);
   }
-  if (brevane) ReadBrevane(brevane, dept->BrevaneCfg());
+  if (brevane) ReadGroup(brevane, dept->BrevaneCfg());
 
-  pugi::xml_node tamsel = ChildElement(deptElement, "Tamsel");
+  pugi::xml_node tamsel = ChildElement(deptElement, kTamselElement);
   if (!tamsel) {
-    tamsel = ChildElement(deptElement, "tamsel");
+    tamsel = ChildElement(deptElement, kOlderTamselElement);
     if (tamsel) FRewriteNeeded = true;
   }
-  if (tamsel) ReadTamsel(tamsel, dept->TamselCfg());
+  if (tamsel) ReadGroup(tamsel, dept->TamselCfg());
   return dept;
 }
 
-void TConfigReader::ReadBrevane(pugi::xml_node group, TQorBrevaneConfig& brevane) {
-  brevane.SetEmployeeImportActive(ReadCheck(group, "ZUBEmployeeImportCheck"));
-  brevane.SetEmployeeImportPath(ReadValue(group, "ZUBEmployeeImportText"));
-  brevane.SetTrafficImportActive(ReadCheck(group, "ZUBSalesImportCheck"));
-  brevane.SetTrafficImportPath(ReadValue(group, "ZUBSalesImportText"));
-  brevane.SetChartImportActive(
-      IsTrueFlag(ReadWithFallback(group, "ZUBXMLImportCheck", "ZUBXmlImportCheck")));
-  brevane.SetChartImportPath(ReadWithFallback(group, "ZUBXMLImportText", "ZUBXmlImportText"));
-  brevane.SetXMLImportPath(ReadWithFallback(group, "XMLDataEdit", "XmlDataEdit"));
-}
-
-void TConfigReader::ReadTamsel(pugi::xml_node group, TQorTamselConfig& tamsel) {
-  tamsel.SetEmpJQZUBCheck(ReadCheck(group, "EMPJQZUBCheck"));
-  tamsel.SetProjCheck(ReadCheck(group, "PROJCheck"));
-  tamsel.SetScdHrsCheck(ReadCheck(group, "SCDHRSCheck"));
-  tamsel.SetScheduleOutCheck(ReadCheck(group, "ScheduleOutCheck"));
-  tamsel.SetDestinationDirectory(ReadValue(group, "DestinationDirectoryText"));
-  tamsel.SetXMLExportPath(ReadWithFallback(group, "XMLDataEdit", "XmlDataEdit"));
+// A value without an older name must not hold elements (EValueHoldsElements); one with
+// an older name that does reads as empty under that name.
+template <typename Group>
+void TConfigReader::ReadGroup(pugi::xml_node element, Group& group) {
+  for (const GroupValue<Group>& value : ValuesOf(group)) {
+    const std::string text = value.OlderName
+                                 ? ReadWithFallback(element, value.Name, value.OlderName)
+                                 : ReadValue(element, value.Name);
+    if (value.SetCheck) {
+      (group.*value.SetCheck)(IsTrueFlag(text));
+    } else {
+      (group.*value.SetText)(text);
+    }
+  }
 }
 
 // The value under the current name, or under the older name when the current one gives
@@ -222,36 +309,27 @@ class TConfigTextBuilder {
   std::size_t FDepth = 0;
 };
 
-void WriteBrevane(TConfigTextBuilder& builder, const TQorBrevaneConfig& brevane) {
-  builder.Open("Brevane");
-  builder.Check("ZUBEmployeeImportCheck", brevane.EmployeeImportActive());
-  builder.Value("ZUBEmployeeImportText", brevane.EmployeeImportPath());
-  builder.Check("ZUBSalesImportCheck", brevane.TrafficImportActive());
-  builder.Value("ZUBSalesImportText", brevane.TrafficImportPath());
-  builder.Check("ZUBXMLImportCheck", brevane.ChartImportActive());
-  builder.Value("ZUBXMLImportText", brevane.ChartImportPath());
-  builder.Value("XMLDataEdit", brevane.XMLImportPath());
-  builder.Close("Brevane");
-}
-
-void WriteTamsel(TConfigTextBuilder& builder, const TQorTamselConfig& tamsel) {
-  builder.Open("Tamsel");
-  builder.Check("EMPJQZUBCheck", tamsel.EmpJQZUBCheck());
-  builder.Check("PROJCheck", tamsel.ProjCheck());
-  builder.Check("SCDHRSCheck", tamsel.ScdHrsCheck());
-  builder.Check("ScheduleOutCheck", tamsel.ScheduleOutCheck());
-  builder.Value("DestinationDirectoryText", tamsel.DestinationDirectory());
-  builder.Value("XMLDataEdit", tamsel.XMLExportPath());
-  builder.Close("Tamsel");
+// The group element `name` holding the group's values, each under its current name.
+template <typename Group>
+void WriteGroup(TConfigTextBuilder& builder, const char* name, const Group& group) {
+  builder.Open(name);
+  for (const GroupValue<Group>& value : ValuesOf(group)) {
+    if (value.Check) {
+      builder.Check(value.Name, (group.*value.Check)());
+    } else {
+      builder.Value(value.Name, (group.*value.Text)());
+    }
+  }
+  builder.Close(name);
 }
 
 void WriteDept(TConfigTextBuilder& builder, const TQorDeptConfig& dept) {
-  builder.Open("RestaurantDept");
-  builder.Value("DeptID", dept.DeptID());
-  builder.Value("Name", dept.DeptName());
-  WriteBrevane(builder, dept.BrevaneCfg());
-  WriteTamsel(builder, dept.TamselCfg());
-  builder.Close("RestaurantDept");
+  builder.Open(kDeptElement);
+  builder.Value(kDeptIdElement, dept.DeptID());
+  builder.Value(kDeptNameElement, dept.DeptName());
+  WriteGroup(builder, kBrevaneElement, dept.BrevaneCfg());
+  WriteGroup(builder, kTamselElement, dept.TamselCfg());
+  builder.Close(kDeptElement);
 }
 
 // ---- Standard installation ----
@@ -364,8 +442,8 @@ bool TQORConfigManager::Load(const std::string& fileName) {
   const pugi::xml_node root = document.DocumentElement();
   TConfigReader reader;
   try {
-    SetRestaurantPath(ReadValue(root, "RestaurantDataPath"));
-    const pugi::xml_node depts = ChildElement(root, "RestaurantDepts");
+    SetRestaurantPath(ReadValue(root, kRestaurantPathElement));
+    const pugi::xml_node depts = ChildElement(root, kDeptListElement);
     if (!depts) return false;
     for (const pugi::xml_node node : depts.children()) {
       if (!IsDeptElement(node)) continue;
@@ -387,16 +465,16 @@ bool TQORConfigManager::Save(const std::string& fileName) const { return !TrySav
 std::optional<std::string> TQORConfigManager::TrySave(const std::string& fileName) const {
   TConfigTextBuilder builder;
   try {
-    builder.Open("QORRestaurantInfo");
-    builder.Value("RestaurantDataPath", FRestaurantPath);
+    builder.Open(kRootElement);
+    builder.Value(kRestaurantPathElement, FRestaurantPath);
     if (FDeptList.empty()) {
-      builder.Empty("RestaurantDepts");
+      builder.Empty(kDeptListElement);
     } else {
-      builder.Open("RestaurantDepts");
+      builder.Open(kDeptListElement);
       for (const auto& dept : FDeptList) WriteDept(builder, *dept);
-      builder.Close("RestaurantDepts");
+      builder.Close(kDeptListElement);
     }
-    builder.Close("QORRestaurantInfo");
+    builder.Close(kRootElement);
   } catch (const EUnwritableText&) {
     return "a value cannot be written as XML";
   }

@@ -20,10 +20,10 @@
 #include <iostream>
 
 #include "app/HeadlessRunner.h"
-#include "config/ZUBCfgMgrUnit.h"
 #include "files/AnsiTextFile.h"
 #include "settings/CommaText.h"
-#include "settings/SettingsStore.h"
+#include "settings/OpenSiteStore.h"
+#include "settings/QtStrings.h"
 #include "window/StartDlgUnit.h"
 #include "window/WindowLook.h"
 
@@ -42,8 +42,6 @@ constexpr int kBottomBarHeight = 41;
 constexpr int kLogPaneMargin = 10;
 constexpr int kPanelMargin = 4;
 constexpr int kLabelSpacing = 6;
-
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 template <typename Control>
 Control* Named(Control* control, const QString& name) {
@@ -255,20 +253,12 @@ void TFaldineMainForm::showEvent(QShowEvent* event) {
 }
 
 void TFaldineMainForm::FormShow() {
-  CfgFilePath = FCommandLine.ConfigFilePath;
   AutoProcess = FCommandLine.AutoProcess;
-  if (CfgFilePath.empty()) {
-    FStore = std::make_unique<SettingsStore>(
-        FStoreName, [this](const std::string& message) { ReportSettingsMessage(message); });
-    if (const std::optional<std::string>& failure = FStore->ReadFailure()) {
-      CloseOnUnreadableStore(*failure);
-      return;
-    }
-    restoreGeometry(FStore->LoadWindowGeometry());  // the centred place when none is kept
-  } else {
-    FConfiguration = std::make_unique<TQORConfigManager>();
-  }
-  LoadSites();
+  FStore = OpenSiteStore(FCommandLine.ConfigFilePath, FStoreName.toStdString(),
+                         [this](const std::string& message) { ReportSettingsMessage(message); });
+  // The centred place when none is kept.
+  restoreGeometry(QByteArray::fromStdString(FStore->LoadWindowGeometry()));
+  if (!LoadSites()) return;
   UpdateSiteTabs();
   LoadSiteSettings();
   // The run starts once the window has been shown, not inside showing it.
@@ -298,46 +288,35 @@ void TFaldineMainForm::AutomaticRun() {
   }
   const int status = RunAllSites();
   FProgramExitStatus =
-      FConfigurationLoaded ? status : MoreUrgentExitStatus(status, esConfigurationError);
+      FStore->ReadFailure() ? MoreUrgentExitStatus(status, esConfigurationError) : status;
   close();
 }
 
 // ---------------------------------------------------------------------------------------
 // The site list and the settings of the sites
 
-void TFaldineMainForm::LoadSites() {
-  if (!RegistryMode()) {
-    FConfigurationLoaded = FConfiguration->Load(CfgFilePath);
-    if (!FConfigurationLoaded)
-      TellOperator("Unable to load configuration from path \"" + CfgFilePath + '"');
-    if (const auto message = RewriteFailureMessage(*FConfiguration, CfgFilePath))
-      ReportSettingsMessage(*message);
-    FSites.Names.clear();
-    for (int index = 0; index < FConfiguration->DeptCount(); ++index)
-      FSites.Names.push_back(FConfiguration->GetDeptInfo(index).DeptID());
-  } else {
-    FSites.Names = FStore->LoadSites();
-  }
+bool TFaldineMainForm::LoadSites() {
+  FSites.Names = FStore->LoadSites();
   FSites.Selected = FSites.Names.empty() ? -1 : 0;
+  const std::optional<std::string>& failure = FStore->ReadFailure();
+  if (!failure) return true;
+  if (FStore->IsUnusable()) {
+    CloseOnUnreadableStore(*failure);
+    return false;
+  }
+  TellOperator(*failure);
+  return true;
 }
 
 void TFaldineMainForm::SaveSites() {
-  if (!RegistryMode() || FStore->ReadFailure()) return;
+  if (FStore->IsUnusable()) return;
   FStore->SaveSites(FSites.Names);
-  FStore->StoreWindowGeometry(saveGeometry());
+  FStore->StoreWindowGeometry(saveGeometry().toStdString());
   if (!FStore->Sync()) TellOperator(FStore->WriteFailure());
 }
 
 void TFaldineMainForm::UpdateSiteTabs() {
-  if (!RegistryMode()) {
-    // Settings stay with the position, not with the name.
-    FConfiguration->SetDeptCount(static_cast<std::uint16_t>(FSites.Names.size()));
-    for (std::size_t index = 0; index < FSites.Names.size(); ++index) {
-      TQorDeptConfig& dept = FConfiguration->GetDeptInfo(static_cast<int>(index));
-      dept.SetDeptID(FSites.Names[index]);
-      dept.SetDeptName(FSites.Names[index]);
-    }
-  }
+  FStore->SiteListChanged(FSites.Names);
   const QSignalBlocker blocker(SiteTabControl);
   while (SiteTabControl->count() > 0) SiteTabControl->removeTab(0);
   const bool noSites = FSites.Names.empty();
@@ -381,29 +360,12 @@ void TFaldineMainForm::LoadSiteSettings() {
   ClearSiteSettingsControls();
   const int index = SiteTabControl->currentIndex();
   if (index < 0) return;
-  const std::string siteName = SiteTabControl->tabData(index).toString().toStdString();
-  if (RegistryMode()) {
-    ShowSettings(FStore->LoadSiteSettings(siteName));
-  } else if (index < FConfiguration->DeptCount()) {
-    // "SHIFTS.TXT" and "yyyymmdd.CCF" are not kept in the file: they stay clear.
-    ShowSettings(SiteFromDepartment(FConfiguration->GetDeptInfo(index)));
-  }
+  ShowSettings(FStore->LoadSiteSettings(index, SiteName(index)));
 }
 
 void TFaldineMainForm::StoreSiteSettings(int index) {
   if (index < 0 || index >= SiteTabControl->count()) return;
-  const SiteSettings settings = ReadSettings();
-  if (RegistryMode()) {
-    FStore->StoreSiteSettings(SiteTabControl->tabData(index).toString().toStdString(), settings);
-  } else if (index < FConfiguration->DeptCount()) {
-    TQorTamselConfig& exportSettings = FConfiguration->GetDeptInfo(index).TamselCfg();
-    exportSettings.SetXMLExportPath(settings.XMLExportPath);
-    exportSettings.SetDestinationDirectory(settings.DestinationDirectory);
-    exportSettings.SetScheduleOutCheck(settings.ScheduleOutCheck);
-    exportSettings.SetScdHrsCheck(settings.ScdHrsCheck);
-    exportSettings.SetEmpJQZUBCheck(settings.EmpJQZUBCheck);
-    exportSettings.SetProjCheck(settings.ProjCheck);
-  }
+  FStore->StoreSiteSettings(index, SiteName(index), ReadSettings());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -538,7 +500,7 @@ void TFaldineMainForm::MakeSiteCurrent(int index) { SiteTabControl->setCurrentIn
 SiteSettings TFaldineMainForm::ReadSettings() {
   SiteSettings settings;
   const int index = SiteTabControl->currentIndex();
-  if (index >= 0) settings.SiteName = SiteTabControl->tabData(index).toString().toStdString();
+  if (index >= 0) settings.SiteName = SiteName(index);
   settings.XMLExportPath = XMLDataEditCFG->text().toStdString();
   settings.DestinationDirectory = DetinationDirectoryTextEditCFG->text().toStdString();
   settings.ScheduleOutCheck = ScheduleOutCheckBoxCFG->isChecked();
@@ -554,14 +516,11 @@ SiteSettings TFaldineMainForm::ReadSettings() {
 // tab shows once selected.
 SiteSettings TFaldineMainForm::SettingsOf(int index) {
   if (index == SiteTabControl->currentIndex()) return ReadSettings();
-  const std::string siteName = SiteTabControl->tabData(index).toString().toStdString();
-  if (RegistryMode()) return FStore->LoadSiteSettings(siteName);
-  if (index < FConfiguration->DeptCount()) {
-    return SiteFromDepartment(FConfiguration->GetDeptInfo(index));
-  }
-  SiteSettings settings;
-  settings.SiteName = siteName;
-  return settings;
+  return FStore->LoadSiteSettings(index, SiteName(index));
+}
+
+std::string TFaldineMainForm::SiteName(int index) const {
+  return SiteTabControl->tabData(index).toString().toStdString();
 }
 
 void TFaldineMainForm::WriteDestinationDirectory(const std::string& directory) {

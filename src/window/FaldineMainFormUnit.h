@@ -1,7 +1,8 @@
 // The main window: the configured sites as tabs, the settings of the selected site,
 // the status line and the log pane, and the buttons Configure Sites..., Process and
-// Close. It keeps every site's settings in the settings store, or in a site
-// configuration file named on the command line, and is the site host of the run.
+// Close. It keeps the sites and their settings in the site store that the command line
+// chooses (settings/OpenSiteStore.h): the settings store, or a site configuration file
+// named on the command line. It is the site host of the run.
 #pragma once
 
 #include <QString>
@@ -26,8 +27,7 @@ class QTabBar;
 
 namespace faldine {
 
-class SettingsStore;
-class TQORConfigManager;
+class SiteStore;
 
 // The title of the program's message boxes.
 inline const QString kApplicationTitle = QStringLiteral("Faldine Utility");
@@ -49,15 +49,16 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   // Creates the window, captioned "Faldine" and the program's three-part version.
   // `storeName` names the settings store (the program file's base name); `settings`
   // are the command line's, taken when the window is first shown: a configuration file
-  // path keeps the sites in that file (never saved) instead of the store, and automatic
-  // mode runs every site once shown and then closes the window.
+  // path keeps the sites in that file (never saved) instead of the settings store, and
+  // automatic mode runs every site once shown and then closes the window.
   TFaldineMainForm(const QString& storeName, CommandLineSettings settings,
                    QWidget* parent = nullptr);
   ~TFaldineMainForm() override;
 
   // The exit status the program ends with once the window has closed, when it is not
-  // that of the event loop (see app/ExitStatus.h): the automatic run's,
-  // or esConfigurationError when the settings store could not be read; nothing else.
+  // that of the event loop (see app/ExitStatus.h): the automatic run's (at least
+  // esConfigurationError when the site store could not be read), or
+  // esConfigurationError when the site store cannot be used at all; nothing else.
   std::optional<int> ProgramExitStatus() const { return FProgramExitStatus; }
 
   // The site host of the run: the sites are the tabs in order, the current site is the
@@ -72,7 +73,7 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  // Stores the current site's settings and, in registry mode, the site list.
+  // Stores the current site's settings and the site list.
   void closeEvent(QCloseEvent* event) override;
 
  private slots:
@@ -97,20 +98,23 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   QWidget* BuildBottomBar();
 
   void FormShow();
-  // The settings store could not be read: the operator is told, nothing is shown, run or
+  // The site store cannot be used: the operator is told, nothing is shown, run or
   // stored, and the window closes, ending the program with exit status 2.
   void CloseOnUnreadableStore(const std::string& message);
-  bool RegistryMode() const { return FConfiguration == nullptr; }
-  void LoadSites();
-  // In registry mode only, with a store that could be read: the site list and the
-  // window's size and position into the store, written out at once; the operator is
-  // told when that fails.
+  // The site list from the store. When the store could not be read the operator is told,
+  // and the window goes on with the sites read before the failure, or closes when the
+  // store cannot be used at all (false).
+  bool LoadSites();
+  // With a store that can be used: the site list and the window's size and position into
+  // the store, written out at once; the operator is told when that fails.
   void SaveSites();
   void UpdateSiteTabs();
   // The selected tab's settings into the controls, after clearing them.
   void LoadSiteSettings();
   // The controls into the settings of the site at tab `index`.
   void StoreSiteSettings(int index);
+  // The name of the site at tab `index` (its caption without the '&' escapes).
+  std::string SiteName(int index) const;
   void ClearSiteSettingsControls();
   void ShowSettings(const SiteSettings& settings);
   // Runs every site; the exit status a run without a window would give.
@@ -126,10 +130,7 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
 
   CommandLineSettings FCommandLine;
   bool AutoProcess = false;
-  std::string CfgFilePath;
-  bool FConfigurationLoaded = true;
-  std::unique_ptr<TQORConfigManager> FConfiguration;  // only in configuration-file mode
-  std::unique_ptr<SettingsStore> FStore;              // only in registry mode
+  std::unique_ptr<SiteStore> FStore;  // once shown
   QString FStoreName;
   TXmlDocument XMLObjModel;
   TSiteList FSites;

@@ -1,6 +1,10 @@
 // The built program, run without a window on fixture sites: every file in the run's
 // directory afterwards is compared byte for byte with the golden files, and so are
 // standard output and the exit status.
+//
+// A build without Qt (FALDINE_WITH_QT=0) has neither the settings store nor the window:
+// the runs that need one of them are left out there, and the program's answer to them
+// is tested instead.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +27,12 @@ struct ProgramRun {
   std::string Out;
   std::string Err;
 };
+
+#if !FALDINE_WITH_QT
+// What a run without @CONFIG says in a build without a settings store.
+const std::string kNoSettingsStore =
+    "faldine: this build has no settings store; name a site configuration file with @CONFIG\n";
+#endif
 
 // A run that takes longer is taken for hung, so that a test fails instead of waiting
 // for ever.
@@ -126,6 +136,8 @@ class E2ECase {
   fs::path FFixture;
 };
 
+// Up to the #endif: runs on the settings store's sites, or in the window (with Qt only).
+#if FALDINE_WITH_QT
 // The bundled example site in a fresh directory, its settings store in place as the
 // README shows it.
 class ExampleSite {
@@ -322,6 +334,7 @@ TEST(Headless, SettingsStoreThatCannotBeWrittenInTheWindow) {
             std::string::npos)
       << result.Err;
 }
+#endif  // FALDINE_WITH_QT
 
 TEST(Headless, ConfigurationFileSitesAndTheirFailures) {
   // Older element names: the file is rewritten with the current ones when loaded.
@@ -335,8 +348,9 @@ TEST(Headless, ConfigurationFileSitesAndTheirFailures) {
 // The file uses older names and cannot be rewritten: the failure is reported, and the
 // run goes on with what was read, with the same exit status.
 TEST(Headless, ConfigurationFileThatCannotBeUpdated) {
-  const std::map<std::string, std::vector<std::string>> ways = {
-      {"without a window", {"/nogui", "@sites.xml"}}, {"in the window", {"/auto", "@sites.xml"}}};
+  std::map<std::string, std::vector<std::string>> ways = {
+      {"without a window", {"/nogui", "@sites.xml"}}};
+  if (FALDINE_WITH_QT) ways["in the window"] = {"/auto", "@sites.xml"};
   for (const auto& [way, arguments] : ways) {
     SCOPED_TRACE(way);
     const E2ECase run("configuration-file");
@@ -398,13 +412,17 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
     std::string err;
   };
   const std::string full = "faldine: standard output: No space left on device\n";
-  const Case cases[] = {
-      {{"/nogui"}, 1, full},
+  std::vector<Case> cases = {
       {{"/nogui", "@missing.xml"},
        2,
        "Unable to load configuration from path \"missing.xml\"\nNo sites defined.\n" + full},
       {{"--help"}, 1, full},
   };
+#if FALDINE_WITH_QT
+  cases.push_back({{"/nogui"}, 1, full});
+#else
+  cases.push_back({{"/nogui"}, 2, kNoSettingsStore});  // nothing is written on standard output
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
     const E2ECase run("settings-store");
@@ -412,10 +430,12 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
         RunProgram(run.Path(), c.arguments, {}, -1, FALDINE_PROGRAM, "/dev/full");
     EXPECT_EQ(result.ExitStatus, c.status);
     EXPECT_EQ(result.Err, c.err);
-    if (c.arguments == std::vector<std::string>{"/nogui"}) run.ExpectGoldenDirectory();
+    if (FALDINE_WITH_QT && c.arguments == std::vector<std::string>{"/nogui"})
+      run.ExpectGoldenDirectory();
   }
 }
 
+#if FALDINE_WITH_QT
 // The README's pipe into head: head stops reading after the first line, so the program's
 // next line cannot be written and the run, although every site succeeds, ends with 1.
 TEST(Headless, PipedIntoHeadTheRunEndsWithOne) {
@@ -426,6 +446,7 @@ TEST(Headless, PipedIntoHeadTheRunEndsWithOne) {
   EXPECT_EQ(run.ExitStatus, 1);
   EXPECT_EQ(run.Err, "faldine: standard output: Broken pipe\n");
 }
+#endif  // FALDINE_WITH_QT
 
 TEST(Headless, CodePageIsCheckedBeforeAnyFileIsTouched) {
   struct Case {
@@ -460,6 +481,7 @@ TEST(Headless, CodePageIsCheckedBeforeAnyFileIsTouched) {
   }
 }
 
+#if FALDINE_WITH_QT
 TEST(Headless, NoSitesDefinedIsAFailure) {
   const TempDir empty;
   const ProgramRun result = RunProgram(empty.Path(), {"/nogui"});
@@ -484,6 +506,33 @@ TEST(Headless, CtrlCDuringTheCountdownProcessesNothing) {
   EXPECT_EQ(result.Err.rfind("30 seconds left\n", 0), 0u);
   EXPECT_FALSE(fs::exists(run.Path() / "out"));
 }
+#else
+// Without a settings store, a run that would take its sites from it says what to do
+// instead, with or without a window asked for, and touches nothing; a window cannot
+// be started.
+TEST(Headless, BuildWithoutQtHasNoSettingsStore) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/nogui"}, {"/auto"}, {"/nogui", "/delay=5"}}) {
+    SCOPED_TRACE(arguments.back());  // no countdown: the store is opened first
+    const E2ECase run("settings-store");
+    const auto before = FilesBelow(run.Path());
+    const ProgramRun result = run.Run(arguments);
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Err, kNoSettingsStore);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_TRUE(FilesBelow(run.Path()) == before) << "files touched";
+  }
+  const TempDir dir;
+  const ProgramRun window = RunProgram(dir.Path(), {"@sites.xml"});
+  EXPECT_EQ(window.ExitStatus, 3);
+  EXPECT_EQ(window.Err.rfind("Faldine: the window program \"", 0), 0u) << window.Err;
+  EXPECT_NE(window.Err.find("\" cannot be started (No such file or directory); run with /nogui "
+                            "to process the sites without it.\n"),
+            std::string::npos)
+      << window.Err;
+  EXPECT_EQ(window.Out, "");
+}
+#endif  // FALDINE_WITH_QT
 
 TEST(Headless, HelpVersionAndTheMissingWindow) {
   const TempDir dir;
@@ -500,6 +549,7 @@ TEST(Headless, HelpVersionAndTheMissingWindow) {
   EXPECT_EQ(window.Out, "");
 }
 
+#if FALDINE_WITH_QT
 // An X display number that no server answers: neither its socket file nor its
 // abstract socket exists (another test may run a virtual X server on :99).
 std::string UnreachableDisplay() {
@@ -552,6 +602,7 @@ TEST(Headless, WindowThatCannotBeOpened) {
     EXPECT_TRUE(fs::is_empty(dir.Path()));
   }
 }
+#endif  // FALDINE_WITH_QT
 
 // The window is a program of its own: without it, the program says so and ends with
 // exit status 3, while a run without a window still works.
@@ -567,7 +618,9 @@ TEST(Headless, WindowProgramThatIsMissing) {
   EXPECT_EQ(run.Err, "Faldine: the window program \"" + windowProgram +
                          "\" cannot be started (No such file or directory); run with /nogui "
                          "to process the sites without it.\n");
-  EXPECT_EQ(RunProgram(dir.Path(), {"/nogui"}, {}, -1, program.c_str()).ExitStatus, 1);
+  // No site is defined (1); without Qt there is no settings store to define one (2).
+  EXPECT_EQ(RunProgram(dir.Path(), {"/nogui"}, {}, -1, program.c_str()).ExitStatus,
+            FALDINE_WITH_QT ? 1 : 2);
 }
 
 }  // namespace

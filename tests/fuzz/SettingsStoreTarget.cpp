@@ -14,7 +14,7 @@
 
 #include "FuzzSupport.h"
 #include "PlatformTestSupport.h"
-#include "settings/SettingsStore.h"
+#include "settings/QSettingsSiteStore.h"
 #include "text/TextUtils.h"
 
 namespace faldine {
@@ -57,7 +57,7 @@ struct StoreContent {
 };
 
 StoreContent Read(const std::string& name) {
-  SettingsStore store(QString::fromStdString(name));
+  QSettingsSiteStore store(QString::fromStdString(name));
   StoreContent content{store.LoadSites(), {}};
   for (const std::string& site : content.Sites) {
     content.Settings.push_back(store.LoadSiteSettings(site));
@@ -68,7 +68,7 @@ StoreContent Read(const std::string& name) {
 // Writes the content into a new store; its name.
 std::string Written(const StoreContent& content) {
   const std::string name = NewStoreName();
-  SettingsStore store(QString::fromStdString(name));
+  QSettingsSiteStore store(QString::fromStdString(name));
   store.SaveSites(content.Sites);
   for (std::size_t i = 0; i < content.Sites.size(); ++i) {
     if (HasGroup(content.Sites[i])) store.StoreSiteSettings(content.Sites[i], content.Settings[i]);

@@ -22,9 +22,9 @@
 #include "DialogTestSupport.h"
 #include "PlatformTestSupport.h"
 #include "app/HeadlessRunner.h"
-#include "config/ZUBCfgMgrUnit.h"
+#include "config/ConfigurationFileSiteStore.h"
 #include "processing/SiteListHost.h"
-#include "settings/SettingsStore.h"
+#include "settings/QSettingsSiteStore.h"
 
 namespace faldine {
 
@@ -32,11 +32,11 @@ namespace {
 
 const QString kStoreName = QStringLiteral("faldine-window-test");
 
-SettingsStore Store() { return SettingsStore(kStoreName); }
+QSettingsSiteStore Store() { return QSettingsSiteStore(kStoreName); }
 
 // Makes `names` the sites of the test's store.
 void StoreSites(const std::vector<std::string>& names) {
-  SettingsStore store = Store();
+  QSettingsSiteStore store = Store();
   store.SaveSites(names);
   QVERIFY(store.Sync());
 }
@@ -142,7 +142,7 @@ QByteArray FileContent(const QString& path) {
 
 // Makes `names` the sites of the test's store, each with settings of its own.
 void StoreSitesWithSettings(const std::vector<std::string>& names) {
-  SettingsStore store = Store();
+  QSettingsSiteStore store = Store();
   store.SaveSites(names);
   for (const std::string& name : names) {
     store.StoreSiteSettings(name, {.SiteName = name,
@@ -367,7 +367,7 @@ void MainFormTest::disablesProcessAfterOneRun() {
 // Process can be pressed again.
 void MainFormTest::busyRunLeavesProcessEnabled() {
   QTemporaryDir out;
-  SettingsStore store = Store();
+  QSettingsSiteStore store = Store();
   store.SaveSites({"12"});
   SiteSettings site;
   site.SiteName = "12";
@@ -631,7 +631,7 @@ void MainFormTest::runWritesTheSameFilesAsTheHeadlessRun() {
   QVERIFY(PrepareExampleSite(headlessSite.path()));
   std::vector<SiteSettings> sites;
   {
-    SettingsStore store = Store();
+    QSettingsSiteStore store = Store();
     for (const std::string& name : store.LoadSites()) sites.push_back(store.LoadSiteSettings(name));
   }
   std::ostringstream out, err;

@@ -1,4 +1,4 @@
-#include "settings/SettingsStore.h"
+#include "settings/QSettingsSiteStore.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@ namespace fs = std::filesystem;
 
 // Settings stores in a temporary directory. Every store written by hand gets a name of
 // its own, so that no store is read from what QSettings remembers of another.
-class SettingsStoreTest : public ::testing::Test {
+class QSettingsSiteStoreTest : public ::testing::Test {
  protected:
-  SettingsStoreTest() {
+  QSettingsSiteStoreTest() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(FDir.Path().string()));
   }
@@ -23,13 +23,13 @@ class SettingsStoreTest : public ::testing::Test {
   }
 
   // A store whose file holds exactly `content`; its messages go to Messages.
-  SettingsStore HandWritten(std::string_view content) {
+  QSettingsSiteStore HandWritten(std::string_view content) {
     const std::string application = "hand-written-" + std::to_string(++FStoreCount);
     fs::create_directories(FDir.Path() / "Vantrel");
     WriteBytes(StoreFile(application), content);
     Messages.clear();
-    return SettingsStore(QString::fromStdString(application),
-                         [this](const std::string& message) { Messages.push_back(message); });
+    return QSettingsSiteStore(QString::fromStdString(application),
+                              [this](const std::string& message) { Messages.push_back(message); });
   }
 
   std::vector<std::string> Messages;
@@ -72,10 +72,10 @@ std::string ReadmeStoreExample() {
   return text.substr(content, text.find(fence, content) - content);
 }
 
-TEST_F(SettingsStoreTest, ReadmeExampleLoadsTheSitesAndValuesItShows) {
+TEST_F(QSettingsSiteStoreTest, ReadmeExampleLoadsTheSitesAndValuesItShows) {
   const std::string example = ReadmeStoreExample();
   ASSERT_NE(example, "") << "README.md shows no settings store";
-  SettingsStore store = HandWritten(example);
+  QSettingsSiteStore store = HandWritten(example);
   const SiteSettings shown[] = {
       {.SiteName = "12",
        .XMLExportPath = "/srv/qor/12/12XMLOut.xml",
@@ -103,7 +103,7 @@ TEST_F(SettingsStoreTest, ReadmeExampleLoadsTheSitesAndValuesItShows) {
   EXPECT_EQ(Messages, std::vector<std::string>{});
 }
 
-TEST_F(SettingsStoreTest, SiteListsWrittenByHand) {
+TEST_F(QSettingsSiteStoreTest, SiteListsWrittenByHand) {
   struct Case {
     std::string line;
     std::vector<std::string> sites;
@@ -119,13 +119,13 @@ TEST_F(SettingsStoreTest, SiteListsWrittenByHand) {
       {"", {}},
   };
   for (const Case& c : cases) {
-    SettingsStore store = HandWritten("[General]\n" + c.line + "\n");
+    QSettingsSiteStore store = HandWritten("[General]\n" + c.line + "\n");
     EXPECT_EQ(store.LoadSites(), c.sites) << c.line;
   }
 }
 
 // An empty name would be QSettings' root group, whose removal wipes every site.
-TEST_F(SettingsStoreTest, EmptySiteNamesAreSkippedWithTheirPosition) {
+TEST_F(QSettingsSiteStoreTest, EmptySiteNamesAreSkippedWithTheirPosition) {
   struct Case {
     std::string line;
     std::vector<std::string> sites;
@@ -137,7 +137,7 @@ TEST_F(SettingsStoreTest, EmptySiteNamesAreSkippedWithTheirPosition) {
       {"Sites=\",\\\" \\\",12\"", {"12"}, {1, 2}}, {"Sites=\"\\\"\\\"\"", {}, {1}},
   };
   for (const Case& c : cases) {
-    SettingsStore store = HandWritten("[General]\n" + c.line + "\n");
+    QSettingsSiteStore store = HandWritten("[General]\n" + c.line + "\n");
     EXPECT_EQ(store.LoadSites(), c.sites) << c.line;
     std::vector<std::string> messages;
     for (const int position : c.skipped) {
@@ -148,8 +148,8 @@ TEST_F(SettingsStoreTest, EmptySiteNamesAreSkippedWithTheirPosition) {
   }
 }
 
-TEST_F(SettingsStoreTest, AnEmptySiteNameHasNoGroup) {
-  SettingsStore store = HandWritten(
+TEST_F(QSettingsSiteStoreTest, AnEmptySiteNameHasNoGroup) {
+  QSettingsSiteStore store = HandWritten(
       "[General]\nSites=12\nXMLDataEditCFG.Text=/in/root.xml\n\n"
       "[12]\nXMLDataEditCFG.Text=/in/12.xml\n");
   for (const std::string name : {"", " "}) {
@@ -164,7 +164,7 @@ TEST_F(SettingsStoreTest, AnEmptySiteNameHasNoGroup) {
   EXPECT_EQ(raw.childGroups(), QStringList{"12"});
 }
 
-TEST_F(SettingsStoreTest, ChecksWrittenByHand) {
+TEST_F(QSettingsSiteStoreTest, ChecksWrittenByHand) {
   struct Case {
     std::string line;
     bool ticked;
@@ -181,7 +181,7 @@ TEST_F(SettingsStoreTest, ChecksWrittenByHand) {
       {"true,false", false, true},  // read as a list
   };
   for (const Case& c : cases) {
-    SettingsStore store =
+    QSettingsSiteStore store =
         HandWritten("[General]\nSites=12\n\n[12]\nShiftsCheckBoxCFG.Checked=" + c.line + "\n");
     EXPECT_EQ(store.LoadSiteSettings("12").ShiftsCheck, c.ticked) << c.line;
     if (c.reported) {
@@ -193,12 +193,12 @@ TEST_F(SettingsStoreTest, ChecksWrittenByHand) {
       EXPECT_EQ(Messages, std::vector<std::string>{}) << c.line;
     }
   }
-  SettingsStore missing = HandWritten("[12]\nXMLDataEditCFG.Text=/data/12.xml\n");
+  QSettingsSiteStore missing = HandWritten("[12]\nXMLDataEditCFG.Text=/data/12.xml\n");
   EXPECT_FALSE(missing.LoadSiteSettings("12").ShiftsCheck);
   EXPECT_EQ(Messages, std::vector<std::string>{});
 }
 
-TEST_F(SettingsStoreTest, TextsWrittenByHand) {
+TEST_F(QSettingsSiteStoreTest, TextsWrittenByHand) {
   struct Case {
     std::string value;
     std::string text;
@@ -213,7 +213,7 @@ TEST_F(SettingsStoreTest, TextsWrittenByHand) {
       {"/srv/qor/out,old", "", true},  // a list: refused, never cut
   };
   for (const Case& c : cases) {
-    SettingsStore store =
+    QSettingsSiteStore store =
         HandWritten("[Site 1]\nDetinationDirectoryTextEditCFG.Text=" + c.value + "\n");
     EXPECT_EQ(store.LoadSiteSettings("Site 1").DestinationDirectory, c.text) << c.value;
     if (c.reported) {
@@ -229,8 +229,8 @@ TEST_F(SettingsStoreTest, TextsWrittenByHand) {
 
 // The window shows a refused value as empty or clear and stores what it shows: the
 // stored value stays until the operator gives the option a value of its own.
-TEST_F(SettingsStoreTest, RefusedValuesStayUntilReplaced) {
-  SettingsStore store = HandWritten(
+TEST_F(QSettingsSiteStoreTest, RefusedValuesStayUntilReplaced) {
+  QSettingsSiteStore store = HandWritten(
       "[12]\nXMLDataEditCFG.Text=/in/12.xml\nDetinationDirectoryTextEditCFG.Text=/out,old\n"
       "ShiftsCheckBoxCFG.Checked=yes\nPROJCheckBoxCFG.Checked=maybe\n");
   const auto stored = [file = StoreFile("hand-written-1")](const char* key) {
@@ -257,13 +257,17 @@ TEST_F(SettingsStoreTest, RefusedValuesStayUntilReplaced) {
 
 // What cannot be read is never written: writing what little was understood of a file
 // would lose the rest of it.
-TEST_F(SettingsStoreTest, StoreThatCannotBeReadIsNeverWritten) {
+TEST_F(QSettingsSiteStoreTest, StoreThatCannotBeReadIsNeverWritten) {
   const std::string content = "[General]\nSites=12\n\n[12\nXMLDataEditCFG.Text=/in/12.xml\n";
   const std::string file = StoreFile("hand-written-1");
   {
-    SettingsStore store = HandWritten(content);
+    QSettingsSiteStore store = HandWritten(content);
     EXPECT_EQ(store.ReadFailure(),
               "Unable to read the settings store " + file + ": not in the settings file format");
+    EXPECT_TRUE(store.IsUnusable());
+    EXPECT_EQ(store.LoadSites(), std::vector<std::string>{});  // nothing of it is used
+    EXPECT_EQ(Messages, std::vector<std::string>{});
+    EXPECT_EQ(store.LoadWindowGeometry(), "");
     store.SaveSites({"12", "14"});
     store.StoreSiteSettings("12", SampleSettings("12"));
     store.StoreWindowGeometry("geometry");
@@ -273,16 +277,16 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeReadIsNeverWritten) {
 
   fs::remove(file);
   fs::create_directory(file);
-  const SettingsStore directory("hand-written-1");
+  const QSettingsSiteStore directory("hand-written-1");
   EXPECT_EQ(directory.ReadFailure(),
             "Unable to read the settings store " + file + ": Is a directory");
 }
 
-TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenTellsWhy) {
+TEST_F(QSettingsSiteStoreTest, StoreThatCannotBeWrittenTellsWhy) {
   const std::string folder = StoreFile("unused");
   fs::create_directories(fs::path(folder).parent_path().parent_path());
   WriteBytes(fs::path(folder).parent_path(), "a file where the store's folder belongs");
-  SettingsStore store("faldine-test");
+  QSettingsSiteStore store("faldine-test");
   EXPECT_EQ(store.ReadFailure(), std::nullopt);
   store.SaveSites({"12"});
   EXPECT_FALSE(store.Sync());
@@ -291,16 +295,16 @@ TEST_F(SettingsStoreTest, StoreThatCannotBeWrittenTellsWhy) {
                                       "session are not saved.");
 }
 
-TEST_F(SettingsStoreTest, SitesAndTheirSettingsRoundTrip) {
+TEST_F(QSettingsSiteStoreTest, SitesAndTheirSettingsRoundTrip) {
   const std::vector<std::string> sites = {"12",           "Site 1", "North/South",
                                           "Back\\Office", "50%",    "Caf\xC3\xA9 \"Nord\""};
   {
-    SettingsStore store("faldine-test");
+    QSettingsSiteStore store("faldine-test");
     store.SaveSites(sites);
     for (const std::string& site : sites) store.StoreSiteSettings(site, SampleSettings(site));
     ASSERT_TRUE(store.Sync());
   }
-  SettingsStore store("faldine-test");
+  QSettingsSiteStore store("faldine-test");
   EXPECT_EQ(store.LoadSites(), sites);
   for (const std::string& site : sites) {
     ExpectSameSettings(store.LoadSiteSettings(site), SampleSettings(site));
@@ -316,13 +320,13 @@ TEST_F(SettingsStoreTest, SitesAndTheirSettingsRoundTrip) {
   EXPECT_EQ(raw.childGroups().size(), static_cast<qsizetype>(sites.size()));
 }
 
-TEST_F(SettingsStoreTest, GroupsAreFoundIgnoringLetterCase) {
+TEST_F(QSettingsSiteStoreTest, GroupsAreFoundIgnoringLetterCase) {
   {
-    SettingsStore store("faldine-test");
+    QSettingsSiteStore store("faldine-test");
     store.StoreSiteSettings("North", SampleSettings("North"));
     ASSERT_TRUE(store.Sync());
   }
-  SettingsStore store("faldine-test");
+  QSettingsSiteStore store("faldine-test");
   EXPECT_EQ(store.LoadSiteSettings("NORTH").XMLExportPath, "/srv/qor/NorthXMLOut.xml");
   store.StoreSiteSettings("north", SampleSettings("north"));
   ASSERT_TRUE(store.Sync());

@@ -1,18 +1,20 @@
-#include "settings/SettingsStore.h"
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "settings/QSettingsSiteStore.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
+#include "files/FileSystem.h"
 #include "settings/CommaText.h"
+#include "settings/QtStrings.h"
 #include "text/TextUtils.h"
 
 namespace faldine {
@@ -46,8 +48,6 @@ const CheckValue kCheckValues[] = {
     {"PROJCheckBoxCFG.Checked", &SiteSettings::ProjCheck},
 };
 
-QString ToQString(const std::string& text) { return QString::fromStdString(text); }
-
 bool IsList(const QVariant& value) { return value.userType() == QMetaType::QStringList; }
 
 // The value as text; a list's elements joined by commas again, about as it was written.
@@ -73,25 +73,38 @@ std::optional<bool> CheckState(const QVariant& value) {
   return std::nullopt;
 }
 
-// Why the file cannot be read: the error of opening or reading it; empty when both work.
+// The path as the system names the file.
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// Why the file cannot be read: the error of opening or reading it; empty when both work
+// or when it is neither a regular file nor a directory (a FIFO is never waited for).
 std::string ReadError(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  const std::string nativePath = NativePath(path);
+  if (DirectoryExists(nativePath)) return std::strerror(EISDIR);
+  errno = 0;
+  const ReadOnlyFile file(nativePath);
+  if (!file.IsOpen()) return errno == 0 ? "" : std::strerror(errno);
   char byte;
-  const bool read = ::read(fd, &byte, 1) >= 0;
-  const int error = errno;
-  ::close(fd);
-  return read ? "" : std::strerror(error);
+  return file.ReadAt(0, &byte, 1) ? "" : std::strerror(errno);
 }
 
-// Why the file cannot be written: what access() says of it, or of its folder when the
-// file does not exist; empty when it finds nothing against writing.
+// The system's error that keeps this user from writing `path`: that of finding it (a
+// folder on its way missing, or not a folder), or of its permissions or its file
+// system; 0 when nothing is found against writing it.
+int WriteAccessError(const QString& path) {
+  std::error_code error;
+  static_cast<void>(std::filesystem::status(NativePath(path), error));  // its error only
+  if (error) return error.value();
+  if (QFileInfo(path).isWritable()) return 0;
+  return QStorageInfo(path).isReadOnly() ? EROFS : EACCES;
+}
+
+// Why the file cannot be written: what WriteAccessError finds against it, or against its
+// folder when the file does not exist; empty when it finds nothing against writing.
 std::string WriteError(const QString& path) {
-  if (::access(QFile::encodeName(path).constData(), W_OK) == 0) return "";
-  if (errno != ENOENT) return std::strerror(errno);
-  const QString folder = QFileInfo(path).path();
-  if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) return "";
-  return std::strerror(errno);
+  int error = WriteAccessError(path);
+  if (error == ENOENT) error = WriteAccessError(QFileInfo(path).path());
+  return error == 0 ? "" : std::strerror(error);
 }
 
 // What went wrong with the store's file, for `status` (not QSettings::NoError): the
@@ -117,7 +130,7 @@ QString EscapedGroupName(const std::string& siteName) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(const QString& applicationName, MessageSink onMessage)
+QSettingsSiteStore::QSettingsSiteStore(const QString& applicationName, MessageSink onMessage)
     : FSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vantrel"),
                 applicationName),
       FOnMessage(std::move(onMessage)) {
@@ -127,8 +140,9 @@ SettingsStore::SettingsStore(const QString& applicationName, MessageSink onMessa
                  StoreProblem(FSettings.status(), ReadError(FSettings.fileName()), "access error");
 }
 
-std::vector<std::string> SettingsStore::LoadSites() {
+std::vector<std::string> QSettingsSiteStore::LoadSites() {
   std::vector<std::string> sites;
+  if (FReadFailure) return sites;
   const std::vector<std::string> names = SiteNamesAsStored();
   for (std::size_t index = 0; index < names.size(); ++index) {
     if (IsEmptySiteName(names[index])) {
@@ -140,7 +154,7 @@ std::vector<std::string> SettingsStore::LoadSites() {
   return sites;
 }
 
-std::vector<std::string> SettingsStore::SiteNamesAsStored() {
+std::vector<std::string> QSettingsSiteStore::SiteNamesAsStored() {
   const QVariant value = FSettings.value(kSitesKey);
   if (!IsList(value)) return CommaTextToList(value.toString().toStdString());
   // QSettings has already split the value at its unquoted commas and removed the
@@ -150,12 +164,12 @@ std::vector<std::string> SettingsStore::SiteNamesAsStored() {
   return names;
 }
 
-void SettingsStore::SaveSites(const std::vector<std::string>& sites) {
+void QSettingsSiteStore::SaveSites(const std::vector<std::string>& sites) {
   if (FReadFailure) return;
   FSettings.setValue(kSitesKey, ToQString(ListToCommaText(sites)));
 }
 
-QString SettingsStore::GroupOf(const std::string& siteName) {
+QString QSettingsSiteStore::GroupOf(const std::string& siteName) {
   const QString wanted = EscapedGroupName(siteName);
   for (const QString& group : FSettings.childGroups()) {
     // Letter case does not tell groups apart, as in the registry's key names.
@@ -164,7 +178,7 @@ QString SettingsStore::GroupOf(const std::string& siteName) {
   return wanted;
 }
 
-SiteSettings SettingsStore::LoadSiteSettings(const std::string& siteName) {
+SiteSettings QSettingsSiteStore::LoadSiteSettings(const std::string& siteName) {
   SiteSettings settings;
   settings.SiteName = siteName;
   if (IsEmptySiteName(siteName)) return settings;
@@ -179,7 +193,11 @@ SiteSettings SettingsStore::LoadSiteSettings(const std::string& siteName) {
   return settings;
 }
 
-std::string SettingsStore::ReadText(const std::string& siteName, const char* key) {
+SiteSettings QSettingsSiteStore::LoadSiteSettings(int, const std::string& siteName) {
+  return LoadSiteSettings(siteName);
+}
+
+std::string QSettingsSiteStore::ReadText(const std::string& siteName, const char* key) {
   const QVariant value = FSettings.value(key);
   if (!IsList(value)) return value.toString().toStdString();
   Report(ValueMessage(siteName, key, value,
@@ -188,7 +206,7 @@ std::string SettingsStore::ReadText(const std::string& siteName, const char* key
   return {};
 }
 
-bool SettingsStore::ReadCheck(const std::string& siteName, const char* key) {
+bool QSettingsSiteStore::ReadCheck(const std::string& siteName, const char* key) {
   const QVariant value = FSettings.value(key);
   if (const std::optional<bool> checked = CheckState(value)) return *checked;
   Report(ValueMessage(siteName, key, value,
@@ -197,11 +215,12 @@ bool SettingsStore::ReadCheck(const std::string& siteName, const char* key) {
   return false;
 }
 
-void SettingsStore::Report(const std::string& message) const {
+void QSettingsSiteStore::Report(const std::string& message) const {
   if (FOnMessage) FOnMessage(message);
 }
 
-void SettingsStore::StoreSiteSettings(const std::string& siteName, const SiteSettings& settings) {
+void QSettingsSiteStore::StoreSiteSettings(const std::string& siteName,
+                                           const SiteSettings& settings) {
   if (FReadFailure || IsEmptySiteName(siteName)) return;
   FSettings.beginGroup(GroupOf(siteName));
   const QStringList kept = RefusedValuesToKeep(settings);
@@ -216,7 +235,12 @@ void SettingsStore::StoreSiteSettings(const std::string& siteName, const SiteSet
   FSettings.endGroup();
 }
 
-QStringList SettingsStore::RefusedValuesToKeep(const SiteSettings& settings) {
+void QSettingsSiteStore::StoreSiteSettings(int, const std::string& siteName,
+                                           const SiteSettings& settings) {
+  StoreSiteSettings(siteName, settings);
+}
+
+QStringList QSettingsSiteStore::RefusedValuesToKeep(const SiteSettings& settings) {
   QStringList kept;
   for (const TextValue& value : kTextValues) {
     if ((settings.*value.Field).empty() && IsList(FSettings.value(value.Key))) kept << value.Key;
@@ -227,7 +251,7 @@ QStringList SettingsStore::RefusedValuesToKeep(const SiteSettings& settings) {
   return kept;
 }
 
-bool SettingsStore::Sync() {
+bool QSettingsSiteStore::Sync() {
   if (FReadFailure) return false;
   FSettings.sync();
   if (FSettings.status() == QSettings::NoError) return true;
@@ -239,13 +263,15 @@ bool SettingsStore::Sync() {
   return false;
 }
 
-QByteArray SettingsStore::LoadWindowGeometry() {
-  return FSettings.value(kWindowGeometryKey).toByteArray();
+std::string QSettingsSiteStore::LoadWindowGeometry() {
+  if (FReadFailure) return {};
+  return FSettings.value(kWindowGeometryKey).toByteArray().toStdString();
 }
 
-void SettingsStore::StoreWindowGeometry(const QByteArray& geometry) {
+void QSettingsSiteStore::StoreWindowGeometry(std::string_view geometry) {
   if (FReadFailure) return;
-  FSettings.setValue(kWindowGeometryKey, geometry);
+  FSettings.setValue(kWindowGeometryKey,
+                     QByteArray(geometry.data(), static_cast<qsizetype>(geometry.size())));
 }
 
 }  // namespace faldine
