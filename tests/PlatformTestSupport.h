@@ -115,6 +115,27 @@ class ChildProgram {
   bool FRunning = true;
 };
 
+// --- Ctrl-C in this process
+
+// Ctrl-C as the terminal gives it to this process.
+void PressCtrlC();
+
+// While it exists, Ctrl-C is counted instead of ending the process; the handler that was
+// there before is put back when it goes.
+class CtrlCCounter {
+ public:
+  CtrlCCounter();
+  ~CtrlCCounter();
+  CtrlCCounter(const CtrlCCounter&) = delete;
+  CtrlCCounter& operator=(const CtrlCCounter&) = delete;
+
+  // How often Ctrl-C reached this counter's handler.
+  int Count() const;
+
+ private:
+  void (*FPrevious)(int);
+};
+
 // Runs `command` with the system's shell: its exit status, -1 when it ended without one.
 int RunShellCommand(const std::string& command);
 

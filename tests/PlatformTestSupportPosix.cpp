@@ -151,4 +151,20 @@ int RunShellCommand(const std::string& command) {
   return ExitStatusOf(std::system(command.c_str()));
 }
 
+void PressCtrlC() { ::raise(SIGINT); }
+
+namespace {
+
+volatile sig_atomic_t gCtrlCCount = 0;
+
+void CountCtrlC(int) { gCtrlCCount = gCtrlCCount + 1; }
+
+}  // namespace
+
+CtrlCCounter::CtrlCCounter() : FPrevious(::signal(SIGINT, CountCtrlC)) { gCtrlCCount = 0; }
+
+CtrlCCounter::~CtrlCCounter() { ::signal(SIGINT, FPrevious); }
+
+int CtrlCCounter::Count() const { return gCtrlCCount; }
+
 }  // namespace faldine

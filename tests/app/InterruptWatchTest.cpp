@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
+
+#include "PlatformTestSupport.h"
 
 namespace faldine {
 
@@ -12,13 +13,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-volatile std::sig_atomic_t gOwnHandlerCalls = 0;
-
-void CountCall(int) { gOwnHandlerCalls = gOwnHandlerCalls + 1; }
-
-// Ctrl-C as a terminal sends it on POSIX: SIGINT to the process.
-void PressCtrlC() { std::raise(SIGINT); }
-
 milliseconds SleepTime(const InterruptWatch& watch) {
   const steady_clock::time_point start = steady_clock::now();
   watch.SleepOneSecond();
@@ -26,18 +20,16 @@ milliseconds SleepTime(const InterruptWatch& watch) {
 }
 
 TEST(InterruptWatch, CatchesCtrlCCutsTheSleepShortAndHandsCtrlCBack) {
-  const auto previous = std::signal(SIGINT, CountCall);
-  gOwnHandlerCalls = 0;
+  const CtrlCCounter ownHandler;
   {
     const InterruptWatch watch;
     PressCtrlC();
     EXPECT_TRUE(watch.Interrupted());
     EXPECT_LT(SleepTime(watch), milliseconds(500));
   }
-  EXPECT_EQ(gOwnHandlerCalls, 0);  // the watch took it
+  EXPECT_EQ(ownHandler.Count(), 0);  // the watch took it
   PressCtrlC();
-  EXPECT_EQ(gOwnHandlerCalls, 1);  // handled as before the watch
-  std::signal(SIGINT, previous);
+  EXPECT_EQ(ownHandler.Count(), 1);  // handled as before the watch
 }
 
 // A Ctrl-C that cut one countdown short does not cut the next one.

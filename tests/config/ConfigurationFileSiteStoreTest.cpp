@@ -2,7 +2,6 @@
 // window use it: through SiteStore only.
 #include "config/ConfigurationFileSiteStore.h"
 
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "PlatformTestSupport.h"
 #include "TestFiles.h"
 
 namespace faldine {
@@ -199,7 +199,7 @@ TEST_F(ConfigurationFileSiteStoreTest, FileThatCannotBeUpdatedIsAMessage) {
   content.replace(content.find("<XMLDataEdit>"), 13, "<XmlDataEdit>");
   content.replace(content.find("</XMLDataEdit>"), 14, "</XmlDataEdit>");
   const auto store = Open(content);
-  ASSERT_EQ(::chmod(Path.c_str(), S_IRUSR), 0);  // the rewrite refuses a read-only file
+  ASSERT_TRUE(SetPermissionBits(Path, 0400));  // the rewrite refuses a read-only file
   EXPECT_EQ(store->LoadSites(), Names({"12"}));
   EXPECT_EQ(store->ReadFailure(), std::nullopt);
   ASSERT_EQ(Messages.size(), 1u);

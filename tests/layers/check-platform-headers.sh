@@ -24,5 +24,5 @@ report "System headers outside a platform seam" \
      grep -vE '^(src/window/|[^:]*Posix\.cpp:)' || true)"
 report "Qt headers outside the QSettings store and the window" \
   "$(grep -rnE "$qt_headers" src --include='*.h' --include='*.cpp' |
-     grep -vE '^(src/window/|src/settings/SettingsStore|src/settings/Qt)' || true)"
+     grep -vE '^(src/window/|src/settings/QSettingsSiteStore\.|src/settings/QtStrings\.h:)' || true)"
 exit "$failed"
