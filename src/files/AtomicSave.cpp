@@ -57,7 +57,7 @@ bool IsTemporaryName(std::string_view entry, std::string_view prefix) {
 void RemoveStaleTemporaryFiles(const std::string& directory, const std::string& target) {
   const std::string prefix = TemporaryPrefix(target);
   const std::int64_t now = std::time(nullptr);
-  RemoveEntriesWhere(directory, [&](const DirectoryEntry& entry) {
+  RemoveEntriesWhere(directory, prefix, [&](const DirectoryEntry& entry) {
     return IsTemporaryName(entry.Name, prefix) && entry.Kind == FileKind::RegularFile &&
            now - entry.ModifiedSeconds > kStaleTemporaryAge;
   });

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace faldine {
 
@@ -89,9 +90,10 @@ struct DirectoryEntry {
   FileKind Kind;                 // of the entry itself, a link not followed
   std::int64_t ModifiedSeconds;  // since 1970-01-01 00:00 UTC
 };
-// Removes the entries of `directory` that `selected` picks, as RemoveFile does; best
-// effort.
-void RemoveEntriesWhere(const std::string& directory,
+// Removes the entries of `directory` whose name begins with `namePrefix` and that
+// `selected` picks, as RemoveFile does; best effort. Only the entries with that prefix
+// are looked at, so a large directory costs one listing.
+void RemoveEntriesWhere(const std::string& directory, std::string_view namePrefix,
                         const std::function<bool(const DirectoryEntry&)>& selected);
 
 // The directory `path` opened so that it can be locked.

@@ -117,7 +117,7 @@ void SyncDirectory(const std::string& directory) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
-void RemoveEntriesWhere(const std::string& directory,
+void RemoveEntriesWhere(const std::string& directory, std::string_view namePrefix,
                         const std::function<bool(const DirectoryEntry&)>& selected) {
   DIR* entries = ::opendir(directory.c_str());
   if (entries == nullptr) return;
@@ -125,6 +125,7 @@ void RemoveEntriesWhere(const std::string& directory,
   // directory meanwhile cannot send the removal elsewhere.
   const int fd = ::dirfd(entries);
   while (const dirent* entry = ::readdir(entries)) {
+    if (!std::string_view(entry->d_name).starts_with(namePrefix)) continue;
     struct stat status;
     if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
         selected({entry->d_name, KindOf(status.st_mode), status.st_mtim.tv_sec})) {
