@@ -1,5 +1,5 @@
-// Times one writer alone on a document loaded beforehand, in this process, with a
-// steady clock, and prints the elapsed seconds on standard output:
+// Times one writer alone on a document loaded beforehand, in this process, and prints
+// the processor time it took (user and system, in seconds) on standard output:
 //   schedule         "Schedule.Out" and "Schedule.Prv", the two calls a run makes
 //   scheduled-hours  "SCDHRS-C.TMP"
 //   projection       "PROJ.DTX"
@@ -9,8 +9,8 @@
 // that every document is timed with cold caches: a small document's tree, still in
 // the caches after its load, would otherwise hide how the writer grows with the size.
 #include <charconv>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,8 +71,7 @@ const TimedWriter* FindWriter(std::string_view name) {
 }
 
 // Seconds to the microsecond, with '.' whatever the locale.
-std::string SecondsText(std::chrono::steady_clock::duration elapsed) {
-  const double seconds = std::chrono::duration<double>(elapsed).count();
+std::string SecondsText(double seconds) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 6);
   return std::string(text, result.ptr);
@@ -97,15 +96,15 @@ int TimeWriter(int argc, char** argv) {
   const std::string directory = IncludeTrailingPathDelimiter(argv[4]);
   if (!writer->FileName.empty()) RemoveFileIfPresent(directory + std::string(writer->FileName));
   EvictProcessorCaches();
-  const auto started = std::chrono::steady_clock::now();
+  const std::clock_t started = std::clock();
   const bool written = RunWriter(*writer, document, argv[3], directory);
-  const auto elapsed = std::chrono::steady_clock::now() - started;
+  const double seconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
   if (!written) {
     std::fprintf(stderr, "time_writer: the %s writer failed for department %s in %s\n", argv[1],
                  argv[3], argv[4]);
     return 1;
   }
-  std::printf("%s\n", SecondsText(elapsed).c_str());
+  std::printf("%s\n", SecondsText(seconds).c_str());
   return 0;
 }
 
