@@ -26,13 +26,13 @@ bool EncodingConverter::Open(std::string_view to, std::string_view from) {
 bool EncodingConverter::IsOpen() const { return FHandle != nullptr; }
 
 std::size_t EncodingConverter::ConvertUntilError(std::string_view input, std::string& output,
-                                                 bool& failed) {
+                                                 bool& failed, TextEnd end) {
   const auto descriptor = static_cast<iconv_t>(FHandle);
   char* in = const_cast<char*>(input.data());
   std::size_t inLeft = input.size();
   failed = false;
   bool flushed = false;
-  while (!flushed) {
+  while (!flushed && (inLeft > 0 || end == TextEnd::Reached)) {
     const std::size_t used = output.size();
     output.resize(used + inLeft + inLeft / 2 + 64);
     char* out = output.data() + used;
