@@ -42,14 +42,22 @@ std::string TestDataFile(std::string_view name) {
 }
 
 namespace {
-std::ptrdiff_t FailWrite(NativeFile, const void*, std::size_t) {
+int gSucceedingWrites = 0;
+int gWrites = 0;
+
+std::ptrdiff_t FailWrite(NativeFile file, const void* buffer, std::size_t count) {
+  if (++gWrites <= gSucceedingWrites) return WriteToFile(file, buffer, count);
   errno = ENOSPC;
   return -1;
 }
 }  // namespace
 
-FailingWrites::FailingWrites() : FPrevious(SetWriteFunction(FailWrite)) {}
+FailingWrites::FailingWrites(int succeeding) : FPrevious(SetWriteFunction(FailWrite)) {
+  gSucceedingWrites = succeeding;
+  gWrites = 0;
+}
 FailingWrites::~FailingWrites() { SetWriteFunction(FPrevious); }
+int FailingWrites::Writes() const { return gWrites; }
 
 void PrintTo(const FileFailure& failure, std::ostream* out) {
   *out << "{\"" << failure.Path << "\", \"" << failure.Cause << "\"}";

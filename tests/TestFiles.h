@@ -36,13 +36,17 @@ void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 // Path of a file under tests/data.
 std::string TestDataFile(std::string_view name);
 
-// While it exists, every write of the file layer fails as on a full disk.
+// While it exists, every write of the file layer fails as on a full disk, after the first
+// `succeeding` ones, which write their bytes.
 class FailingWrites {
  public:
-  FailingWrites();
+  explicit FailingWrites(int succeeding = 0);
   ~FailingWrites();
   FailingWrites(const FailingWrites&) = delete;
   FailingWrites& operator=(const FailingWrites&) = delete;
+
+  // How many writes were asked for since it was made.
+  int Writes() const;
 
  private:
   WriteFunction FPrevious;

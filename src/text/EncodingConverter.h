@@ -8,6 +8,12 @@
 
 namespace faldine {
 
+// Whether the input of a conversion ends its text.
+enum class TextEnd {
+  Reached,     // the target returns to its initial state (an escape sequence may be appended)
+  NotReached,  // the state reached is kept: the next conversion goes on with the same text
+};
+
 class EncodingConverter {
  public:
   // A converter that converts nothing until Open succeeds.
@@ -22,11 +28,12 @@ class EncodingConverter {
   bool IsOpen() const;
 
   // Converts `input`, appending to `output`. When everything was converted, appends what
-  // returns the target to its initial state (an escape sequence) and returns
-  // input.size(). Otherwise stops at the first sequence that cannot be converted
-  // (invalid in the source, unencodable in the target, or cut off at the end), keeping
-  // the state reached, and returns its offset with `failed` set.
-  std::size_t ConvertUntilError(std::string_view input, std::string& output, bool& failed);
+  // returns the target to its initial state (an escape sequence) unless the text goes on,
+  // and returns input.size(). Otherwise stops at the first sequence that cannot be
+  // converted (invalid in the source, unencodable in the target, or cut off at the end),
+  // keeping the state reached, and returns its offset with `failed` set.
+  std::size_t ConvertUntilError(std::string_view input, std::string& output, bool& failed,
+                                TextEnd end = TextEnd::Reached);
   // Returns the converter to its initial state.
   void Reset();
 

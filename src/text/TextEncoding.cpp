@@ -65,13 +65,22 @@ bool Utf8Encoder::IsValid() const { return FConverter.IsOpen(); }
 
 bool Utf8Encoder::Append(std::string_view utf8, std::string& output,
                          const UnencodableHandler& handler) {
+  StartText();
+  return AppendPiece(utf8, output, handler) && FinishText(output);
+}
+
+void Utf8Encoder::StartText() {
+  if (IsValid()) FConverter.Reset();
+}
+
+bool Utf8Encoder::AppendPiece(std::string_view utf8, std::string& output,
+                              const UnencodableHandler& handler) {
   if (!IsValid()) return false;
-  FConverter.Reset();  // start from the initial state
   std::size_t pos = 0;
   std::string replacement;
   while (true) {
     bool failed = false;
-    pos += FConverter.ConvertUntilError(utf8.substr(pos), output, failed);
+    pos += FConverter.ConvertUntilError(utf8.substr(pos), output, failed, TextEnd::NotReached);
     if (!failed) return true;
     UnencodableCharacter character{pos, 0, 0};
     character.Length = DecodeUtf8(utf8, pos, character.CodePoint);
@@ -82,6 +91,13 @@ bool Utf8Encoder::Append(std::string_view utf8, std::string& output,
     if (replacementFailed) return false;
     pos += character.Length == 0 ? 1 : character.Length;
   }
+}
+
+bool Utf8Encoder::FinishText(std::string& output) {
+  if (!IsValid()) return false;
+  bool failed = false;
+  FConverter.ConvertUntilError({}, output, failed);  // no input: only the return to the start
+  return !failed;
 }
 
 }  // namespace faldine

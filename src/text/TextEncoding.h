@@ -53,6 +53,14 @@ class Utf8Encoder {
   // returns false when the handler gives up (or the encoder is not valid).
   bool Append(std::string_view utf8, std::string& output, const UnencodableHandler& handler);
 
+  // Converts a text that comes in pieces to the bytes Append gives for the whole: the
+  // converter's state carries over from piece to piece. StartText, then AppendPiece for
+  // each piece (a piece ends at a character boundary), then FinishText, which appends
+  // what returns the target to its initial state. False as for Append.
+  void StartText();
+  bool AppendPiece(std::string_view utf8, std::string& output, const UnencodableHandler& handler);
+  bool FinishText(std::string& output);
+
  private:
   EncodingConverter FConverter;
   bool FAsciiCompatible = false;

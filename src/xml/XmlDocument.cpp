@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <future>
 #include <utility>
-#include <vector>
 
 #include "files/FileSystem.h"
-#include "text/Numbers.h"
 #include "text/TextEncoding.h"
 #include "text/TextUtils.h"
+#include "xml/XmlSaveStream.h"
 #include "xml/XmlWellFormedness.h"
 
 namespace faldine {
@@ -53,20 +52,22 @@ bool CanEncode(Utf8Encoder& encoder, std::string_view text, std::string& scratch
   return encoder.Append(text, scratch, GiveUp);
 }
 
-// Whether every character that a save cannot write as a character reference (in
-// names, comments, processing instructions, CDATA sections, the declaration and the
-// DOCTYPE) can be written in the encoder's encoding. Character data and attribute
-// values can always be written: as references where need be.
-class MarkupEncodabilityCheck : public pugi::xml_tree_walker {
+// Whether the document can be saved in the encoder's encoding: every character that a
+// save cannot write as a character reference (in names, comments, processing
+// instructions, CDATA sections, the declaration and the DOCTYPE) can be written in it,
+// and the texts where references may stand (character data, attribute values) are valid
+// UTF-8, as those of a loaded document are.
+class EncodabilityCheck : public pugi::xml_tree_walker {
  public:
-  explicit MarkupEncodabilityCheck(Utf8Encoder& encoder) : FEncoder(encoder) {}
+  explicit EncodabilityCheck(Utf8Encoder& encoder) : FEncoder(encoder) {}
   bool for_each(pugi::xml_node& node) override {
-    FEncodable =
-        node.type() == pugi::node_pcdata || (Encodable(node.name()) && Encodable(node.value()));
+    FEncodable = node.type() == pugi::node_pcdata
+                     ? IsValidUtf8(node.value())
+                     : Encodable(node.name()) && Encodable(node.value());
     for (const pugi::xml_attribute attribute : node.attributes()) {
       const bool valueIsMarkup = node.type() == pugi::node_declaration;
       FEncodable = FEncodable && Encodable(attribute.name()) &&
-                   (!valueIsMarkup || Encodable(attribute.value()));
+                   (valueIsMarkup ? Encodable(attribute.value()) : IsValidUtf8(attribute.value()));
     }
     return FEncodable;
   }
@@ -79,69 +80,16 @@ class MarkupEncodabilityCheck : public pugi::xml_tree_walker {
   bool FEncodable = true;
 };
 
-// U+FFFF: a character that no loaded document holds (loading refuses it).
-constexpr std::string_view kCarriageReturnMark = "\xEF\xBF\xBF";
-constexpr std::string_view kCarriageReturnReference = "&#13;";
-
-// While it exists, every carriage return in character data stands as
-// kCarriageReturnMark, for the serialized text to get "&#13;" in its place: the DOM
-// writer writes a carriage return in character data as it is, and a reader would take
-// it for a line end. (One in a processing instruction or the DOCTYPE was read as a line
-// end and stays one; attribute values are written with references already.)
-class MarkedCarriageReturns : public pugi::xml_tree_walker {
- public:
-  explicit MarkedCarriageReturns(pugi::xml_document& dom) { dom.traverse(*this); }
-  ~MarkedCarriageReturns() override {
-    for (auto& [node, value] : FOriginalValues) node.set_value(value.c_str());
+// Prints the document into `stream`, each top-level node (declaration, comments, the root
+// element) on a line of its own. Text nodes of blanks only were dropped on loading, so
+// nothing is indented: indenting would add text to mixed content.
+bool PrintDocument(const pugi::xml_document& dom, XmlSaveStream& stream) {
+  for (const pugi::xml_node node : dom.children()) {
+    node.print(stream, "", pugi::format_raw, pugi::encoding_utf8);
+    stream.write("\n", 1);
   }
-  MarkedCarriageReturns(const MarkedCarriageReturns&) = delete;
-  MarkedCarriageReturns& operator=(const MarkedCarriageReturns&) = delete;
-
-  bool for_each(pugi::xml_node& node) override {
-    const std::string_view value = node.value();
-    if (node.type() != pugi::node_pcdata || value.find('\r') == std::string_view::npos) return true;
-    std::string marked;
-    for (const char c : value) {
-      if (c == '\r') {
-        marked += kCarriageReturnMark;
-      } else {
-        marked += c;
-      }
-    }
-    FOriginalValues.emplace_back(node, std::string(value));
-    node.set_value(marked.c_str());
-    return true;
-  }
-
-  // Replaces every mark in the serialized text by the character reference.
-  void WriteReferences(std::string& text) const {
-    if (FOriginalValues.empty()) return;
-    std::string written;
-    written.reserve(text.size());
-    std::string_view rest = text;
-    for (std::size_t mark = rest.find(kCarriageReturnMark); mark != std::string_view::npos;
-         mark = rest.find(kCarriageReturnMark)) {
-      written.append(rest.substr(0, mark)).append(kCarriageReturnReference);
-      rest.remove_prefix(mark + kCarriageReturnMark.size());
-    }
-    written.append(rest);
-    text = std::move(written);
-  }
-
- private:
-  std::vector<std::pair<pugi::xml_node, std::string>> FOriginalValues;
-};
-
-class StringWriter : public pugi::xml_writer {
- public:
-  explicit StringWriter(std::string& output) : FOutput(output) {}
-  void write(const void* data, std::size_t size) override {
-    FOutput.append(static_cast<const char*>(data), size);
-  }
-
- private:
-  std::string& FOutput;
-};
+  return stream.Finish();
+}
 
 }  // namespace
 
@@ -246,40 +194,6 @@ bool TXmlDocument::ParseInPlace(std::size_t start) {
                                   pugi::encoding_utf8);
 }
 
-// The document as UTF-8 text, each top-level node (declaration, comments, the root
-// element) on a line of its own. Text nodes of blanks only were dropped on loading,
-// so nothing is indented: indenting would add text to mixed content.
-std::string TXmlDocument::SerializeUtf8() {
-  const MarkedCarriageReturns carriageReturns(FDom);
-  std::string text;
-  StringWriter writer(text);
-  for (const pugi::xml_node node : FDom.children()) {
-    node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    text += '\n';
-  }
-  carriageReturns.WriteReferences(text);
-  return text;
-}
-
-// The document in the stored encoding; false when a character the encoding cannot
-// hold stands where no character reference is allowed.
-bool TXmlDocument::Encode(std::string& bytes) {
-  bytes = FEncoding.ByteOrderMark;
-  if (IsUtf8EncodingName(FEncoding.Name)) {
-    bytes += SerializeUtf8();
-    return true;
-  }
-  Utf8Encoder encoder(FEncoding.Name);
-  MarkupEncodabilityCheck markup(encoder);
-  if (!encoder.IsValid() || !FDom.traverse(markup)) return false;
-  return encoder.Append(SerializeUtf8(), bytes,
-                        [](const UnencodableCharacter& c, std::string& reference) {
-                          if (c.Length == 0) return false;  // no valid UTF-8
-                          reference = "&#" + IntToStr(c.CodePoint) + ";";
-                          return true;
-                        });
-}
-
 bool TXmlDocument::Save(const std::string& path) {
   return Write(path, nullptr) == ReplaceOutcome::Replaced;
 }
@@ -289,13 +203,18 @@ ReplaceOutcome TXmlDocument::SaveIfUnchanged(const std::string& path,
   return Write(path, &expected);
 }
 
+// Saves the document in the stored encoding or, when a character that encoding cannot
+// hold stands where no character reference is allowed, in UTF-8: decided before the first
+// byte is written.
 ReplaceOutcome TXmlDocument::Write(const std::string& path, const FileIdentity* expected) {
   // A document loaded from a file in an encoding that does not load back is empty: its
   // load failed, so it is never saved.
   if (!DocumentElement()) return ReplaceOutcome::Failed;
-  std::string bytes;
-  if (!Encode(bytes)) return WriteInUtf8(path, expected);
-  return Replace(path, bytes, expected);
+  if (IsUtf8EncodingName(FEncoding.Name)) return Stream(path, expected, nullptr);
+  Utf8Encoder encoder(FEncoding.Name);
+  EncodabilityCheck encodable(encoder);
+  if (encoder.IsValid() && FDom.traverse(encodable)) return Stream(path, expected, &encoder);
+  return WriteInUtf8(path, expected);
 }
 
 // Saves the document in UTF-8 with a declaration that says so; from then on the
@@ -308,7 +227,7 @@ ReplaceOutcome TXmlDocument::WriteInUtf8(const std::string& path, const FileIden
   const StoredEncoding oldEncoding = FEncoding;
   declared.set_value("UTF-8");
   FEncoding = {};
-  const ReplaceOutcome outcome = Replace(path, SerializeUtf8(), expected);
+  const ReplaceOutcome outcome = Stream(path, expected, nullptr);
   if (outcome != ReplaceOutcome::Replaced) {
     declared.set_value(oldDeclared.c_str());
     FEncoding = oldEncoding;
@@ -316,10 +235,21 @@ ReplaceOutcome TXmlDocument::WriteInUtf8(const std::string& path, const FileIden
   return outcome;
 }
 
-ReplaceOutcome TXmlDocument::Replace(const std::string& path, std::string_view bytes,
-                                     const FileIdentity* expected) {
+// Streams the document, converted by `encoder` (UTF-8 without one), into an atomic save
+// of `path`.
+ReplaceOutcome TXmlDocument::Stream(const std::string& path, const FileIdentity* expected,
+                                    Utf8Encoder* encoder) {
+  const MarkedCarriageReturns carriageReturns(FDom);
+  AtomicFileSave save;
+  if (save.Begin(path, expected)) {
+    XmlSaveStream stream(save, {FEncoding.ByteOrderMark, encoder, carriageReturns.Any()});
+    if (!PrintDocument(FDom, stream)) {
+      save.Abort();
+      return ReplaceOutcome::Failed;
+    }
+  }
   FileIdentity written;
-  const ReplaceOutcome outcome = ReplaceFileAtomically(path, bytes, expected, &written);
+  const ReplaceOutcome outcome = save.Commit(&written);
   if (outcome == ReplaceOutcome::Replaced) FSourceIdentity = written;
   return outcome;
 }

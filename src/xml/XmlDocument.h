@@ -11,10 +11,11 @@
 // read once, into the buffer the DOM is parsed in.
 //
 // Save writes the document back in the encoding it was read in, with its declaration
-// unchanged, atomically (see WriteFileAtomically). A character that the encoding cannot
+// unchanged, atomically (see AtomicFileSave). A character that the encoding cannot
 // hold is written as a character reference in texts and attribute values; where that
 // is impossible (a comment, a name) the document is saved in UTF-8 and its declaration
-// says so. The file never gets a '?' for a character it had.
+// says so. The file never gets a '?' for a character it had. The text is streamed into
+// the new file through one buffer (see XmlSaveStream), never held whole in memory.
 #pragma once
 
 #include <pugixml.hpp>
@@ -28,6 +29,8 @@
 #include "files/FileSystem.h"
 
 namespace faldine {
+
+class Utf8Encoder;
 
 // Removes `node` with everything below it from its parent. The deepest nodes go first,
 // one leaf at a time, so that no nesting depth can exhaust the stack (the DOM frees a
@@ -86,12 +89,10 @@ class TXmlDocument {
   bool ParseTranscoded(std::string_view bytes, const StoredEncoding& encoding,
                        const std::optional<std::string>& declared);
   bool ParseInPlace(std::size_t start);
-  std::string SerializeUtf8();
-  bool Encode(std::string& bytes);
   ReplaceOutcome Write(const std::string& path, const FileIdentity* expected);
   ReplaceOutcome WriteInUtf8(const std::string& path, const FileIdentity* expected);
-  ReplaceOutcome Replace(const std::string& path, std::string_view bytes,
-                         const FileIdentity* expected);
+  ReplaceOutcome Stream(const std::string& path, const FileIdentity* expected,
+                        Utf8Encoder* encoder);
 
   pugi::xml_document FDom;
   std::string FText;  // the parsed UTF-8 text; the document points into it

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace faldine {
 
 namespace {
@@ -60,6 +63,36 @@ TEST(TextEncoding, EncoderHandsUnencodableCharactersToTheHandler) {
 
   output.clear();
   EXPECT_FALSE(encoder.Append("\xC5\x82", output, GiveUp));
+}
+
+// A text converted in pieces cut between characters gives the bytes of the whole text
+// converted at once, even where the state runs on from one character to the next
+// (ISO-2022-JP switches scripts with escape sequences).
+TEST(TextEncoding, EncoderConvertsATextInPiecesAsItConvertsItWhole) {
+  const std::string text = "a\xE6\x97\xA5\xE6\x9C\xAC\xC3\xA9z\xE8\xAA\x9E\xF0\x9F\x98\x80";
+  const auto reference = [](const UnencodableCharacter& c, std::string& replacement) {
+    replacement = "&#" + std::to_string(c.CodePoint) + ";";
+    return true;
+  };
+  for (const char* encoding : {"ISO-2022-JP", "Shift_JIS", "windows-1252", "UTF-16LE"}) {
+    Utf8Encoder encoder(encoding);
+    std::string whole;
+    ASSERT_TRUE(encoder.Append(text, whole, reference));
+    if (std::string_view(encoding) == "ISO-2022-JP") {
+      EXPECT_EQ(whole, "a\x1B$BF|K\\\x1B(B&#233;z\x1B$B8l\x1B(B&#128512;");
+    }
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      const bool inCharacter =
+          cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80;
+      if (inCharacter) continue;
+      std::string pieces;
+      encoder.StartText();
+      EXPECT_TRUE(encoder.AppendPiece(text.substr(0, cut), pieces, reference));
+      EXPECT_TRUE(encoder.AppendPiece(text.substr(cut), pieces, reference));
+      EXPECT_TRUE(encoder.FinishText(pieces));
+      EXPECT_EQ(pieces, whole) << encoding << ", cut at " << cut;
+    }
+  }
 }
 
 TEST(TextEncoding, EncoderKnowsWhetherAsciiPassesUnchanged) {

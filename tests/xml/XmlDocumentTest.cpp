@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "PlatformTestSupport.h"
 #include "TestFiles.h"
 #include "text/TextEncoding.h"
 #include "xml/XmlNodeText.h"
+#include "xml/XmlSaveStream.h"
 
 namespace faldine {
 
@@ -19,6 +25,19 @@ std::string InEncoding(std::string_view utf8, std::string_view encoding) {
   std::string bytes;
   EXPECT_TRUE(
       encoder.Append(utf8, bytes, [](const UnencodableCharacter&, std::string&) { return false; }));
+  return bytes;
+}
+
+// `utf8` in `encoding`, each character the encoding cannot hold written as a character
+// reference, as a save writes it.
+std::string InEncodingWithReferences(std::string_view utf8, std::string_view encoding) {
+  Utf8Encoder encoder(encoding);
+  std::string bytes;
+  EXPECT_TRUE(
+      encoder.Append(utf8, bytes, [](const UnencodableCharacter& c, std::string& reference) {
+        reference = "&#" + std::to_string(c.CodePoint) + ";";
+        return c.Length > 0;
+      }));
   return bytes;
 }
 
@@ -135,6 +154,87 @@ TEST(XmlDocument, CharacterThatNeedsTheWholeFileInUtf8ChangesItsDeclaration) {
   ASSERT_TRUE(doc.Save(path));
   EXPECT_EQ(ReadBytes(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!--\xC5\x82-->\n<r>" +
                                  kEAcute + "</r>\n");
+}
+
+// A character the encoding lacks where no character reference may stand (a name, a
+// processing instruction, a CDATA section) has the whole file written in UTF-8, with the
+// declaration saying so; a carriage return in text is still a reference.
+TEST(XmlDocument, CharacterWithoutPlaceForAReferenceTurnsTheWholeFileToUtf8) {
+  const std::string lWithStroke = "\xC5\x82";
+  struct Case {
+    std::string name;
+    std::function<void(pugi::xml_node root)> change;
+    std::string root;  // as saved
+  };
+  const Case cases[] = {
+      {"element name", [&](pugi::xml_node root) { root.append_child(("n" + lWithStroke).c_str()); },
+       "<r>" + kEAcute + "&#13;<n" + lWithStroke + "/></r>"},
+      {"attribute name",
+       [&](pugi::xml_node root) { root.append_attribute(("a" + lWithStroke).c_str()) = "v"; },
+       "<r a" + lWithStroke + "=\"v\">" + kEAcute + "&#13;</r>"},
+      {"processing instruction",
+       [&](pugi::xml_node root) {
+         pugi::xml_node instruction = root.append_child(pugi::node_pi);
+         instruction.set_name("p");
+         instruction.set_value(lWithStroke.c_str());
+       },
+       "<r>" + kEAcute + "&#13;<?p " + lWithStroke + "?></r>"},
+      {"CDATA section",
+       [&](pugi::xml_node root) {
+         root.append_child(pugi::node_cdata).set_value(lWithStroke.c_str());
+       },
+       "<r>" + kEAcute + "&#13;<![CDATA[" + lWithStroke + "]]></r>"},
+  };
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(path, "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>\xE9&#13;</r>\n");
+    TXmlDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    c.change(doc.DocumentElement());
+    ASSERT_TRUE(doc.Save(path));
+    EXPECT_EQ(ReadBytes(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + c.root + "\n");
+    EXPECT_TRUE(doc.Load(path));
+  }
+}
+
+// A document larger than the save's buffer, full of characters of two, three and four
+// bytes, character references and carriage returns, is saved back to its own bytes in
+// each encoding, wherever its buffers end.
+TEST(XmlDocument, SavesADocumentLargerThanTheBufferBackUnchanged) {
+  struct Case {
+    std::string encoding;
+    std::string byteOrderMark;
+    std::string declared;
+  };
+  const Case cases[] = {
+      {"UTF-8", "", "UTF-8"},
+      {"UTF-8", "\xEF\xBB\xBF", "UTF-8"},
+      {"UTF-16LE", "\xFF\xFE", "UTF-16"},
+      {"UTF-16BE", "\xFE\xFF", "UTF-16"},
+      {"windows-1252", "", "windows-1252"},
+      {"ISO-2022-JP", "", "ISO-2022-JP"},
+  };
+  const std::string nichi = "\xE6\x97\xA5";         // 日
+  const std::string grinning = "\xF0\x9F\x98\x80";  // U+1F600
+  std::string text;  // in a and b/@x: the document is larger than the buffer
+  for (std::size_t i = 0; 2 * text.size() < XmlSaveStream::kBufferSize; ++i) {
+    text += kEAcute + "&#13;" + nichi + std::string(8 + i % 7, 'y');
+    if (i % 16 == 0) text += kEuro + grinning;
+  }
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding + (c.byteOrderMark.empty() ? "" : " with byte order mark"));
+    const std::string bytes =
+        c.byteOrderMark + InEncodingWithReferences(DeclaredDocument(c.declared, text), c.encoding);
+    WriteBytes(path, bytes);
+    TXmlDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    ASSERT_TRUE(doc.Save(path));
+    EXPECT_TRUE(ReadBytes(path) == bytes);  // not printed: megabytes
+  }
 }
 
 TEST(XmlDocument, KeepsDoctypeCommentsInstructionsAndCdata) {
@@ -335,6 +435,46 @@ TEST(XmlDocument, FailedSaveLeavesTheFileAsItWas) {
   EXPECT_FALSE(doc.Save(path));
   EXPECT_EQ(ReadBytes(path), original);
   EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
+}
+
+// A save that fails at its first write or at a later one (the document fills several
+// buffers) leaves the file as it was, no temporary file, and the document as it was: the
+// declaration and encoding of a save that was to turn the file to UTF-8 come back.
+TEST(XmlDocument, SaveFailingAtAnyWriteLeavesTheFileAndTheDocumentAsTheyWere) {
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  const std::string original = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r>\xE9" +
+                               std::string(5 * XmlSaveStream::kBufferSize / 2, 'x') + "</r>\n";
+  WriteBytes(path, original);
+  TXmlDocument doc;
+  ASSERT_TRUE(doc.Load(path));
+  const std::optional<FileIdentity> loaded = doc.SourceIdentity();
+  ASSERT_TRUE(loaded);
+  pugi::xml_node comment = doc.Dom().insert_child_before(pugi::node_comment, doc.DocumentElement());
+  ASSERT_TRUE(comment.set_value("\xC5\x82"));  // only UTF-8 can hold it there
+  for (const bool inUtf8 : {true, false}) {
+    if (!inUtf8) doc.Dom().remove_child(comment);
+    for (const int succeeding : {0, 2}) {
+      SCOPED_TRACE(std::string(inUtf8 ? "turning the file to UTF-8" : "in windows-1252") +
+                   ", failing after " + std::to_string(succeeding) + " writes");
+      {
+        const FailingWrites failing(succeeding);
+        EXPECT_FALSE(doc.Save(path));
+        EXPECT_EQ(failing.Writes(), succeeding + 1);
+      }
+      {
+        const FailingWrites failing(succeeding);
+        EXPECT_EQ(doc.SaveIfUnchanged(path, *loaded), ReplaceOutcome::Failed);
+      }
+      EXPECT_TRUE(ReadBytes(path) == original);
+      EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
+      EXPECT_EQ(doc.SourceIdentity(), loaded);
+      EXPECT_STREQ(doc.Dom().first_child().attribute("encoding").value(), "windows-1252");
+    }
+  }
+  ASSERT_TRUE(doc.Save(path));
+  EXPECT_TRUE(ReadBytes(path) == original);  // still in windows-1252
+  EXPECT_EQ(doc.SourceIdentity(), IdentityOf(path));
 }
 
 TEST(XmlDocument, LoadReplacesTheWholeContent) {
