@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "TestFiles.h"
+#include "xml/XmlDocument.h"
 
 namespace faldine {
 
@@ -140,6 +142,81 @@ TEST_F(DomMemory, AFullArenaLeavesTheRestOfTheTreeToTheHeap) {
   EXPECT_FALSE(arena.Owns(root.last_child().internal_object()));
   EXPECT_EQ(std::distance(root.begin(), root.end()), 100000);
   EXPECT_STREQ(root.last_child().attribute("a").value(), "99999");
+}
+
+TEST_F(DomMemory, ADocumentInAnArenaKeepsItsTextAndTreeThere) {
+  TempDir dir;
+  WriteBytes(dir.File("utf-8.xml"), ManyElements(10000));
+  WriteBytes(dir.File("windows-1252.xml"),
+             "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<r><e>Caf\xE9</e></r>");
+  TXmlDocument document(DocumentStorage::Arena);
+  ASSERT_NE(document.Arena(), nullptr);
+  EXPECT_EQ(TXmlDocument().Arena(), nullptr);
+
+  ASSERT_TRUE(document.Load(dir.File("utf-8.xml")));
+  const pugi::xml_node last = document.DocumentElement().last_child();
+  EXPECT_TRUE(document.Arena()->Owns(last.internal_object()));
+  EXPECT_TRUE(document.Arena()->Owns(last.child_value()));  // parsed in the text read
+  EXPECT_STREQ(last.attribute("a").value(), "9999");
+
+  ASSERT_TRUE(document.Load(dir.File("windows-1252.xml")));
+  const pugi::xml_node transcoded = document.DocumentElement().first_child();
+  EXPECT_TRUE(document.Arena()->Owns(transcoded.child_value()));
+  EXPECT_STREQ(transcoded.child_value(), "Caf\xC3\xA9");
+}
+
+TEST_F(DomMemory, DocumentsLoadedInTurnTakeNoMoreMemoryThanTheLargest) {
+  TempDir dir;
+  WriteBytes(dir.File("small.xml"), ManyElements(100));
+  WriteBytes(dir.File("medium.xml"), ManyElements(50000));
+  WriteBytes(dir.File("large.xml"), ManyElements(300000));  // text and tree past a step
+  WriteBytes(dir.File("broken.xml"), ManyElements(300000) + "<");
+  TXmlDocument document(DocumentStorage::Arena);
+  ASSERT_TRUE(document.Load(dir.File("small.xml")));
+  const std::size_t small = document.Arena()->CommittedBytes();
+  ASSERT_TRUE(document.Load(dir.File("large.xml")));
+  const std::size_t largest = document.Arena()->CommittedBytes();
+  EXPECT_GT(largest, small);
+  for (const char* file : {"small.xml", "large.xml", "medium.xml", "broken.xml", "large.xml"}) {
+    document.Load(dir.File(file));
+    EXPECT_EQ(document.Arena()->CommittedBytes(), largest) << file;
+  }
+  EXPECT_STREQ(document.DocumentElement().last_child().attribute("a").value(), "299999");
+}
+
+// Changes after the load take blocks of the heap beside the arena's, and the tree is
+// whole: the document saves as the same document on the heap does.
+TEST_F(DomMemory, ADocumentInAnArenaChangedAfterItsLoadSavesAsOnTheHeap) {
+  TempDir dir;
+  WriteBytes(dir.File("data.xml"), ManyElements(20000));
+  const auto changeAndSave = [&](TXmlDocument& document, const std::string& name) {
+    EXPECT_TRUE(document.Load(dir.File("data.xml")));
+    pugi::xml_node root = document.DocumentElement();
+    int index = 0;
+    for (pugi::xml_node element = root.first_child(); element; ++index) {
+      const pugi::xml_node next = element.next_sibling();
+      if (index % 3 == 0) {
+        RemoveSubtree(element);
+      } else {
+        element.text() = (std::to_string(index) + std::string(100, 'x')).c_str();
+      }
+      element = next;
+    }
+    for (int i = 0; i < 20000; ++i) root.append_child("added").append_attribute("n") = i;
+    EXPECT_TRUE(document.Save(dir.File(name)));
+  };
+  TXmlDocument inArena(DocumentStorage::Arena);
+  TXmlDocument onHeap;
+  changeAndSave(inArena, "arena.xml");
+  changeAndSave(onHeap, "heap.xml");
+  const std::string saved = ReadBytes(dir.File("arena.xml"));
+  EXPECT_EQ(saved, ReadBytes(dir.File("heap.xml")));
+  EXPECT_NE(saved.find("<e a=\"19999\">19999xxx"), std::string::npos);
+  EXPECT_NE(saved.find("<added n=\"19999\"/></r>"), std::string::npos);
+
+  ASSERT_TRUE(inArena.Load(dir.File("arena.xml")));
+  const pugi::xml_node root = inArena.DocumentElement();
+  EXPECT_EQ(std::distance(root.begin(), root.end()), 20000 - 6667 + 20000);
 }
 
 }  // namespace
