@@ -23,6 +23,7 @@
 #include "processing/ImportLoggerUnit.h"
 #include "processing/WriterContext.h"
 #include "schedule_file/ScheduleFile.h"
+#include "xml/DocumentArena.h"
 #include "xml/XmlDocument.h"
 
 namespace faldine::bench {
@@ -88,7 +89,8 @@ int TimeWriter(int argc, char** argv) {
         stderr);
     return 2;
   }
-  TXmlDocument document;
+  UseDocumentMemory();
+  TXmlDocument document(kDataFileStorage);  // as the program keeps it
   if (!document.Load(argv[2])) {
     std::fprintf(stderr, "time_writer: %s could not be loaded\n", argv[2]);
     return 1;

@@ -75,7 +75,7 @@ int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::uint1
   const bool noSites = sites.empty();
   if (noSites) err << "No sites defined.\n" << std::flush;
   SiteListHost host(std::move(sites));
-  TXmlDocument document;
+  TXmlDocument document(kDataFileStorage);
   std::vector<std::string> logLines;
   RunOptions options;
   options.OnLogLine = [&](const std::string& line) { out << line << '\n' << std::flush; };

@@ -6,7 +6,7 @@
 
 #include "app/ExitStatus.h"
 #include "files/AnsiTextFile.h"
-#include "xml/DocumentMemory.h"
+#include "xml/DocumentArena.h"
 
 namespace faldine {
 

@@ -2,8 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <new>
-#include <stdexcept>
+#include <limits>
 #include <utility>
 
 namespace faldine {
@@ -13,22 +12,26 @@ namespace {
 WriteFunction gWrite = WriteToFile;
 
 // Everything in `file` from its start, which is expected to hold `expectedSize` bytes.
-// The bytes are read straight into the result, which is allocated once with a byte to
-// spare for seeing the end; only a file that has grown since is read on into a larger
-// buffer. Reads at explicit offsets, so that the file can be read elsewhere at once.
-std::optional<std::string> ReadWhole(NativeFile file, std::size_t expectedSize) {
-  std::string content(expectedSize + 1, '\0');
+// The bytes are read straight into the buffer, which is asked once for room with a byte
+// to spare for seeing the end; only for a file that has grown since, for larger room.
+// Reads at explicit offsets, so that the file can be read elsewhere at once.
+std::optional<std::size_t> ReadWhole(NativeFile file, std::size_t expectedSize,
+                                     ReadBuffer& buffer) {
+  std::size_t size = expectedSize + 1;
+  char* room = buffer.Enlarge(size, 0);
   std::size_t filled = 0;
-  while (true) {
-    if (filled == content.size()) content.resize(content.size() * 2);
-    const std::optional<std::size_t> count =
-        ReadFileAt(file, filled, content.data() + filled, content.size() - filled);
+  while (room != nullptr) {
+    const std::optional<std::size_t> count = ReadFileAt(file, filled, room + filled, size - filled);
     if (!count) return std::nullopt;
-    if (*count == 0) break;
+    if (*count == 0) return filled;
     filled += *count;
+    if (filled == size) {
+      if (size > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
+      size *= 2;
+      room = buffer.Enlarge(size, filled);
+    }
   }
-  content.resize(filled);
-  return content;
+  return std::nullopt;  // no memory for it
 }
 
 bool IsRegularFile(const std::optional<FileStatus>& status) {
@@ -66,16 +69,10 @@ std::optional<FileIdentity> ReadOnlyFile::Identity() const {
   return status->Identity;
 }
 
-std::optional<std::string> ReadOnlyFile::ReadAll() const {
+std::optional<std::size_t> ReadOnlyFile::ReadAll(ReadBuffer& buffer) const {
   const std::optional<FileIdentity> identity = Identity();
   if (!identity) return std::nullopt;
-  try {
-    return ReadWhole(FFile, static_cast<std::size_t>(identity->Size));
-  } catch (const std::bad_alloc&) {  // more than memory holds
-    return std::nullopt;
-  } catch (const std::length_error&) {
-    return std::nullopt;
-  }
+  return ReadWhole(FFile, static_cast<std::size_t>(identity->Size), buffer);
 }
 
 std::optional<std::size_t> ReadOnlyFile::ReadAt(std::uint64_t offset, char* buffer,

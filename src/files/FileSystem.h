@@ -16,6 +16,17 @@ namespace faldine {
 // nothing for a missing file or anything but a regular file.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// Memory that ReadOnlyFile::ReadAll reads a file into, chosen by the caller.
+class ReadBuffer {
+ public:
+  // Room for `size` bytes whose first `kept` bytes are those of the room given before (0
+  // the first time); nullptr when there is no memory for it.
+  virtual char* Enlarge(std::size_t size, std::size_t kept) = 0;
+
+ protected:
+  ~ReadBuffer() = default;
+};
+
 // A regular file open for reading. Opening refuses anything but a regular file (a
 // missing file, a directory, a FIFO: refused without waiting for a writer).
 class ReadOnlyFile {
@@ -30,10 +41,11 @@ class ReadOnlyFile {
   // The identity of the open file; nothing when it is not open.
   std::optional<FileIdentity> Identity() const;
 
-  // The whole content, read from the start into the returned string without further
-  // copies; a file that grows while it is read is read to its new end. Nothing when the
-  // file is not open or cannot be read or held in memory.
-  std::optional<std::string> ReadAll() const;
+  // Reads the whole content from the start into room that `buffer` gives, without
+  // further copies; a file that grows while it is read is read to its new end, into
+  // larger room. The number of bytes read, at the start of the last room given; nothing
+  // when the file is not open or cannot be read or held in memory.
+  std::optional<std::size_t> ReadAll(ReadBuffer& buffer) const;
 
   // Reads at most `size` bytes from `offset` on into `buffer`: the number read, 0 at the
   // end of the file, nothing on an error. Safe to call from another thread while ReadAll

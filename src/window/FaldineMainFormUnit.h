@@ -132,7 +132,7 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   bool AutoProcess = false;
   std::unique_ptr<SiteStore> FStore;  // once shown
   QString FStoreName;
-  TXmlDocument XMLObjModel;
+  TXmlDocument XMLObjModel{kDataFileStorage};
   TSiteList FSites;
   int FShownTab = -1;  // the tab whose settings the controls hold
   bool FShown = false;

@@ -91,6 +91,13 @@ bool PrintDocument(const pugi::xml_document& dom, XmlSaveStream& stream) {
   return stream.Finish();
 }
 
+// A new arena, or nothing when the system gives no address space for it.
+std::unique_ptr<DocumentArena> UsableArena() {
+  auto arena = std::make_unique<DocumentArena>();
+  if (!arena->IsUsable()) arena.reset();
+  return arena;
+}
+
 }  // namespace
 
 void RemoveSubtree(pugi::xml_node node) {
@@ -123,31 +130,38 @@ TXmlDocument::StoredEncoding TXmlDocument::DetectEncoding(std::string_view bytes
   return encoding;
 }
 
-bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) {
+TXmlDocument::TXmlDocument(DocumentStorage storage)
+    : FArena(storage == DocumentStorage::Arena ? UsableArena() : nullptr), FText(FArena.get()) {}
+
+// Empties the document, and its arena for the next content.
+void TXmlDocument::Clear() {
   FDom.reset();
-  FText.clear();
+  FText.Clear();
+  if (FArena) FArena->Reset();
+}
+
+bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) {
+  Clear();
   FEncoding = {};
   FSourceIdentity.reset();
   const ReadOnlyFile file(path);
   // Taken before reading: a file changed while it is read then no longer matches.
   const std::optional<FileIdentity> identity = file.Identity();
-  std::optional<std::string> bytes = file.ReadAll();
-  if (!bytes) return false;
+  if (!FText.ReadFrom(file)) return false;
 
-  StoredEncoding encoding = DetectEncoding(*bytes, undeclared);
+  const std::string_view bytes = FText.View();
+  StoredEncoding encoding = DetectEncoding(bytes, undeclared);
   if (!encoding.LoadsAgain()) return false;
   // Without a byte order mark the declaration decided the encoding: the conformance
   // check must find the same name there.
   const std::optional<std::string> declared =
-      encoding.ByteOrderMark.empty() ? std::optional<std::string>(DeclaredEncoding(*bytes))
+      encoding.ByteOrderMark.empty() ? std::optional<std::string>(DeclaredEncoding(bytes))
                                      : std::nullopt;
-  const bool parsed =
-      IsUtf8EncodingName(encoding.Name)
-          ? ParseUtf8File(file, std::move(*bytes), encoding.ByteOrderMark.size(), declared)
-          : ParseTranscoded(*bytes, encoding, declared);
+  const bool parsed = IsUtf8EncodingName(encoding.Name)
+                          ? ParseUtf8File(file, encoding.ByteOrderMark.size(), declared)
+                          : ParseTranscoded(encoding, declared);
   if (!parsed) {
-    FDom.reset();
-    FText.clear();
+    Clear();
     return false;
   }
   FEncoding = std::move(encoding);
@@ -155,14 +169,13 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   return true;
 }
 
-// Parses the UTF-8 file read into `bytes` in place, from `start` on (after its byte
+// Parses the UTF-8 file read into the text in place, from `start` on (after its byte
 // order mark). The conformance check runs beside the parse, on a second thread: the
 // parse writes into the buffer, so the check reads its own copy of the same bytes from
 // the file.
-bool TXmlDocument::ParseUtf8File(const ReadOnlyFile& file, std::string bytes, std::size_t start,
+bool TXmlDocument::ParseUtf8File(const ReadOnlyFile& file, std::size_t start,
                                  const std::optional<std::string>& declared) {
-  FText = std::move(bytes);
-  const std::uint64_t end = FText.size();
+  const std::uint64_t end = FText.Size();
   std::future<bool> accepted = std::async(std::launch::async, [&file, start, end, &declared] {
     std::string buffer;
     std::uint64_t offset = start;
@@ -180,17 +193,21 @@ bool TXmlDocument::ParseUtf8File(const ReadOnlyFile& file, std::string bytes, st
   return accepted.get() && parsed;
 }
 
-// Transcodes the bytes of a file in another encoding to UTF-8, checks and parses them.
-bool TXmlDocument::ParseTranscoded(std::string_view bytes, const StoredEncoding& encoding,
+// Transcodes the text of a file in another encoding to UTF-8, checks it and parses it
+// in the text's place.
+bool TXmlDocument::ParseTranscoded(const StoredEncoding& encoding,
                                    const std::optional<std::string>& declared) {
-  if (!DecodeToUtf8(bytes.substr(encoding.ByteOrderMark.size()), encoding.Name, FText)) {
+  std::string utf8;
+  if (!DecodeToUtf8(FText.View().substr(encoding.ByteOrderMark.size()), encoding.Name, utf8)) {
     return false;
   }
-  return IsAcceptedXmlDocument(FText, declared) && ParseInPlace(0);
+  return IsAcceptedXmlDocument(utf8, declared) && FText.Assign(utf8) && ParseInPlace(0);
 }
 
+// The tree takes its blocks from the document's arena while it is parsed.
 bool TXmlDocument::ParseInPlace(std::size_t start) {
-  return FDom.load_buffer_inplace(FText.data() + start, FText.size() - start, kParseOptions,
+  const DomArenaScope scope(FArena.get());
+  return FDom.load_buffer_inplace(FText.Data() + start, FText.Size() - start, kParseOptions,
                                   pugi::encoding_utf8);
 }
 

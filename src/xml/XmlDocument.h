@@ -8,7 +8,8 @@
 // IsAcceptedXmlDocument): bytes invalid in the encoding, characters XML forbids,
 // entity definitions in a DOCTYPE and references to entities other than the five
 // predefined ones make it fail. Nothing is ever fetched from outside. A UTF-8 file is
-// read once, into the buffer the DOM is parsed in.
+// read once, into the buffer the DOM is parsed in. A data file's document keeps its text
+// and tree in an arena of its own (see DocumentArena.h), which each load reuses.
 //
 // Save writes the document back in the encoding it was read in, with its declaration
 // unchanged, atomically (see AtomicFileSave). A character that the encoding cannot
@@ -21,12 +22,15 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "files/AtomicSave.h"
 #include "files/FileSystem.h"
+#include "xml/DocumentArena.h"
+#include "xml/DocumentText.h"
 
 namespace faldine {
 
@@ -43,9 +47,26 @@ enum class UndeclaredEncoding {
   Utf8OrWindows1252,  // UTF-8 when valid, Windows-1252 otherwise (files of older tools)
 };
 
+// Where a document keeps its text and tree.
+enum class DocumentStorage {
+  Heap,   // blocks of the heap, as the DOM library takes them by itself
+  Arena,  // an arena of its own, on large pages (DocumentArena)
+};
+
+// The data files' documents live in arenas, except in builds for the sanitizers and the
+// fuzzer, which must see each block; small documents (the site configuration file) on
+// the heap.
+#ifdef FALDINE_HEAP_DOCUMENTS
+inline constexpr DocumentStorage kDataFileStorage = DocumentStorage::Heap;
+#else
+inline constexpr DocumentStorage kDataFileStorage = DocumentStorage::Arena;
+#endif
+
 class TXmlDocument {
  public:
-  TXmlDocument() = default;
+  // A document in an arena takes the heap in its place when the system gives no address
+  // space for one.
+  explicit TXmlDocument(DocumentStorage storage = DocumentStorage::Heap);
   // The DOM points into the document's own text buffer: it cannot be copied or moved.
   TXmlDocument(const TXmlDocument&) = delete;
   TXmlDocument& operator=(const TXmlDocument&) = delete;
@@ -71,6 +92,9 @@ class TXmlDocument {
   pugi::xml_node DocumentElement() const { return FDom.document_element(); }
   pugi::xml_document& Dom() { return FDom; }
 
+  // The arena the document lives in; nullptr for a document on the heap.
+  const DocumentArena* Arena() const { return FArena.get(); }
+
  private:
   // The encoding the file was read in, for writing it back the same way.
   struct StoredEncoding {
@@ -84,18 +108,19 @@ class TXmlDocument {
   };
 
   static StoredEncoding DetectEncoding(std::string_view bytes, UndeclaredEncoding undeclared);
-  bool ParseUtf8File(const ReadOnlyFile& file, std::string bytes, std::size_t start,
+  void Clear();
+  bool ParseUtf8File(const ReadOnlyFile& file, std::size_t start,
                      const std::optional<std::string>& declared);
-  bool ParseTranscoded(std::string_view bytes, const StoredEncoding& encoding,
-                       const std::optional<std::string>& declared);
+  bool ParseTranscoded(const StoredEncoding& encoding, const std::optional<std::string>& declared);
   bool ParseInPlace(std::size_t start);
   ReplaceOutcome Write(const std::string& path, const FileIdentity* expected);
   ReplaceOutcome WriteInUtf8(const std::string& path, const FileIdentity* expected);
   ReplaceOutcome Stream(const std::string& path, const FileIdentity* expected,
                         Utf8Encoder* encoder);
 
+  std::unique_ptr<DocumentArena> FArena;  // outlives the tree, which gives its blocks back
   pugi::xml_document FDom;
-  std::string FText;  // the parsed UTF-8 text; the document points into it
+  DocumentText FText;  // the parsed UTF-8 text; the document points into it
   StoredEncoding FEncoding;
   std::optional<FileIdentity> FSourceIdentity;
 };

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <future>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "PlatformTestSupport.h"
 #include "TestFiles.h"
@@ -15,12 +17,39 @@ namespace faldine {
 
 namespace {
 
+// A buffer for ReadAll that holds at most `limit` bytes.
+class StringBuffer final : public ReadBuffer {
+ public:
+  explicit StringBuffer(std::size_t limit = std::string().max_size()) : FLimit(limit) {}
+
+  char* Enlarge(std::size_t size, std::size_t kept) override {
+    if (size > FLimit) return nullptr;
+    Kept.push_back(kept);
+    Text.resize(size);
+    return Text.data();
+  }
+
+  std::string Text;
+  std::vector<std::size_t> Kept;  // of each call
+
+ private:
+  std::size_t FLimit;
+};
+
+// The file's whole content, as ReadAll gives it.
+std::optional<std::string> ReadAll(const ReadOnlyFile& file) {
+  StringBuffer buffer;
+  const std::optional<std::size_t> size = file.ReadAll(buffer);
+  if (!size) return std::nullopt;
+  return buffer.Text.substr(0, *size);
+}
+
 TEST(FileSystem, ReadOnlyFileReadsRegularFilesOnly) {
   TempDir dir;
   WriteBytes(dir.File("a.xml"), std::string("x\0y", 3));
-  EXPECT_EQ(ReadOnlyFile(dir.File("a.xml")).ReadAll(), std::string("x\0y", 3));
-  EXPECT_EQ(ReadOnlyFile(dir.Path().string()).ReadAll(), std::nullopt);
-  EXPECT_EQ(ReadOnlyFile(dir.File("missing.xml")).ReadAll(), std::nullopt);
+  EXPECT_EQ(ReadAll(ReadOnlyFile(dir.File("a.xml"))), std::string("x\0y", 3));
+  EXPECT_EQ(ReadAll(ReadOnlyFile(dir.Path().string())), std::nullopt);
+  EXPECT_EQ(ReadAll(ReadOnlyFile(dir.File("missing.xml"))), std::nullopt);
 
   const ReadOnlyFile file(dir.File("a.xml"));
   char buffer[8];
@@ -33,7 +62,7 @@ TEST(FileSystem, ReadOnlyFileRefusesAFifoWithoutWaitingForAWriter) {
   TempDir dir;
   const std::string fifo = dir.File("pipe.xml");
   ASSERT_TRUE(MakeFifo(fifo));
-  auto read = std::async(std::launch::async, [&] { return ReadOnlyFile(fifo).ReadAll(); });
+  auto read = std::async(std::launch::async, [&] { return ReadAll(ReadOnlyFile(fifo)); });
   if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
     ADD_FAILURE() << "Opening waits for a writer on a FIFO";
     CloseFile(OpenFileForWriting(fifo, false));  // lets the reader go
@@ -43,11 +72,30 @@ TEST(FileSystem, ReadOnlyFileRefusesAFifoWithoutWaitingForAWriter) {
 
 TEST(FileSystem, ReadOnlyFileReadsPastTheSizeTheFileHadWhenOpened) {
   // The kernel reports a size of 0 for this file and then gives its whole text.
-  const std::optional<std::string> status = ReadOnlyFile("/proc/self/status").ReadAll();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(status->rfind("Name:", 0), 0u);
-  EXPECT_NE(status->find("\nPid:"), std::string::npos);
-  EXPECT_EQ(status->back(), '\n');
+  StringBuffer buffer;
+  const std::optional<std::size_t> size = ReadOnlyFile("/proc/self/status").ReadAll(buffer);
+  ASSERT_TRUE(size.has_value());
+  const std::string status = buffer.Text.substr(0, *size);
+  EXPECT_EQ(status.rfind("Name:", 0), 0u);
+  EXPECT_NE(status.find("\nPid:"), std::string::npos);
+  EXPECT_EQ(status.back(), '\n');
+  // One byte at first, then twice as much each time, keeping what was read.
+  const std::vector<std::size_t> kept(buffer.Kept.begin(), buffer.Kept.begin() + 3);
+  EXPECT_EQ(kept, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(buffer.Kept.back() * 2, buffer.Text.size());
+}
+
+TEST(FileSystem, ReadOnlyFileFailsWhenTheBufferHasNoRoomForTheFile) {
+  TempDir dir;
+  WriteBytes(dir.File("a.xml"), "<a/>");
+  StringBuffer enough(5);  // the file and a byte to see its end
+  EXPECT_EQ(ReadOnlyFile(dir.File("a.xml")).ReadAll(enough), 4u);
+  EXPECT_EQ(enough.Kept, std::vector<std::size_t>{0});
+  StringBuffer tooSmall(4);
+  EXPECT_EQ(ReadOnlyFile(dir.File("a.xml")).ReadAll(tooSmall), std::nullopt);
+  // A file that grows while it is read, past what the buffer holds.
+  StringBuffer oneByte(1);
+  EXPECT_EQ(ReadOnlyFile("/proc/self/status").ReadAll(oneByte), std::nullopt);
 }
 
 TEST(FileSystem, AtomicWriteReplacesTheFileKeepingItsPermissionBits) {

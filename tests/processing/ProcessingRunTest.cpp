@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "PlatformTestSupport.h"
 #include "TestFiles.h"
@@ -12,6 +13,7 @@
 #include "files/FileSystem.h"
 #include "interface_files/EmployeeInterfaceFile.h"
 #include "processing/SiteListHost.h"
+#include "xml/DocumentArena.h"
 
 namespace faldine {
 
@@ -658,6 +660,51 @@ TEST_F(ProcessingRunTest, NoWriterChangesTheDocument) {
     }
     ASSERT_TRUE(FDocument.Save(FDir.File("after.xml")));
     EXPECT_EQ(ReadBytes(FDir.File("after.xml")), ReadBytes(FDir.File("before.xml"))) << example;
+  }
+}
+
+// Every file under the directory, by its path there, with its bytes.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    if (!entry.is_regular_file()) continue;
+    files[std::filesystem::relative(entry.path(), directory).string()] = ReadBytes(entry.path());
+  }
+  return files;
+}
+
+// The program keeps the data files' documents in arenas: a run on one writes the files
+// a run on the heap writes, through normalizing and saving, every writer, the clean-up on
+// the document in memory and on a file loaded again.
+TEST_F(ProcessingRunTest, ARunOnADocumentInAnArenaWritesWhatARunOnTheHeapWrites) {
+  UseDocumentMemory();
+  const auto run = [&](const std::string& name, TXmlDocument& document) {
+    std::filesystem::create_directory(FDir.Path() / name);
+    std::vector<SiteSettings> sites;
+    for (const auto& [deptId, example] : {std::pair{"12", "HarbourXMLIn.xml"},
+                                          {"14", "HarbourXMLOut.xml"},
+                                          {"14", "HarbourXMLIn.xml"}}) {
+      const std::string dataFile = name + "/" + example;
+      std::filesystem::copy_file(std::string(FALDINE_EXAMPLES_DIR "/QOR/") + example,
+                                 FDir.Path() / dataFile,
+                                 std::filesystem::copy_options::overwrite_existing);
+      SiteSettings& site =
+          sites.emplace_back(Site(deptId, dataFile, name + "/out" + std::to_string(sites.size())));
+      site.ScheduleOutCheck = site.ShiftsCheck = site.ScdHrsCheck = true;
+      site.EmpJQZUBCheck = site.ProjCheck = true;
+    }
+    SiteListHost host(sites);
+    std::vector<std::string> log;
+    return ProcessAllSites(host, document, log, RunOptions()).StatusText;
+  };
+  TXmlDocument inArena(DocumentStorage::Arena);
+  EXPECT_EQ(run("arena", inArena), run("heap", FDocument));
+  const std::map<std::string, std::string> written = FilesUnder(FDir.Path() / "arena");
+  EXPECT_EQ(written, FilesUnder(FDir.Path() / "heap"));
+  // Not two runs that wrote nothing: every writer wrote lines.
+  for (const char* file : {"out0/EMPJQZUB.DTX", "out0/PROJ.DTX", "out0/SCDHRS-C.TMP",
+                           "out1/Schedule.Out", "out1/Shifts.Txt"}) {
+    EXPECT_TRUE(written.contains(file) && !written.at(file).empty()) << file;
   }
 }
 

@@ -1,0 +1,42 @@
+#include "xml/DocumentText.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace faldine {
+
+bool DocumentText::ReadFrom(const ReadOnlyFile& file) {
+  Clear();
+  const std::optional<std::size_t> size = file.ReadAll(*this);
+  if (!size) return false;
+  FSize = *size;
+  return true;
+}
+
+bool DocumentText::Assign(std::string_view text) {
+  if (Enlarge(text.size(), 0) == nullptr) return false;
+  std::memcpy(FData, text.data(), text.size());
+  FSize = text.size();
+  return true;
+}
+
+void DocumentText::Clear() {
+  if (FArena == nullptr) std::free(FData);
+  FData = nullptr;
+  FSize = 0;
+}
+
+char* DocumentText::Enlarge(std::size_t size, std::size_t kept) {
+  // Never 0 bytes from the heap, which realloc could take for a request to free.
+  char* room = FArena == nullptr
+                   ? static_cast<char*>(std::realloc(FData, std::max<std::size_t>(size, 1)))
+                   : static_cast<char*>(FArena->Allocate(size));
+  if (room == nullptr) return nullptr;
+  if (FArena != nullptr && kept > 0) std::memcpy(room, FData, kept);
+  FData = room;
+  return room;
+}
+
+}  // namespace faldine

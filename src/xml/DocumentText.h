@@ -1,0 +1,42 @@
+// The buffer a document's text is read into and parsed in, in place: a block of the
+// document's arena, whose pages the system maps only as the file is read into them, or
+// a block of the heap for a document without arena.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "files/FileSystem.h"
+#include "xml/DocumentArena.h"
+
+namespace faldine {
+
+class DocumentText final : public ReadBuffer {
+ public:
+  // The arena is the document's, which outlives the text; nullptr for the heap.
+  explicit DocumentText(DocumentArena* arena) : FArena(arena) {}
+  ~DocumentText() { Clear(); }
+  DocumentText(const DocumentText&) = delete;
+  DocumentText& operator=(const DocumentText&) = delete;
+
+  // Replaces the text by the whole content of the file; false when it cannot be read or
+  // held in memory.
+  bool ReadFrom(const ReadOnlyFile& file);
+  // Replaces the text by `text`; false when there is no memory for it.
+  bool Assign(std::string_view text);
+  // Empties the text. A block of the arena stays there until the arena is reset.
+  void Clear();
+
+  char* Data() const { return FData; }
+  std::size_t Size() const { return FSize; }
+  std::string_view View() const { return {FData, FSize}; }
+
+ private:
+  char* Enlarge(std::size_t size, std::size_t kept) override;
+
+  DocumentArena* FArena;
+  char* FData = nullptr;
+  std::size_t FSize = 0;
+};
+
+}  // namespace faldine
