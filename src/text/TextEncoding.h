@@ -6,12 +6,19 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "text/EncodingConverter.h"
+#include "text/SingleByteCodePage.h"
 
 namespace faldine {
+
+// Opens `converter` between two encodings; false when either name is not a legal
+// encoding name or the platform does not know it.
+bool OpenEncodingConverter(EncodingConverter& converter, std::string_view to,
+                           std::string_view from);
 
 // True when the encoding name means UTF-8 ("UTF-8", "utf8", any letter case).
 bool IsUtf8EncodingName(std::string_view name);
@@ -62,8 +69,17 @@ class Utf8Encoder {
   bool FinishText(std::string& output);
 
  private:
+  bool ConvertPiece(std::string_view utf8, std::string& output, const UnencodableHandler& handler);
+  bool AppendReplacement(std::string_view utf8, std::size_t pos, std::size_t& length,
+                         std::string& output, const UnencodableHandler& handler);
+
   EncodingConverter FConverter;
   bool FAsciiCompatible = false;
+  // A single-byte code page's characters are written from its table, the same bytes at
+  // a fraction of the converter's cost, until the converter writes a character the
+  // table lacks: its state may then have changed, so it writes the rest of the text.
+  std::optional<SingleByteCodePage> FCodePage;
+  bool FConverterWritesRest = false;
 };
 
 }  // namespace faldine

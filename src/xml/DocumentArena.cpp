@@ -67,7 +67,17 @@ void* DocumentArena::Allocate(std::size_t size) {
   char* const next = block + RoundUp(size, kAlignment);
   if (next > FCommitted && !CommitUpTo(next)) return nullptr;
   FNext = next;
+  FLast = block;
   return block;
+}
+
+void* DocumentArena::ResizeLast(void* block, std::size_t size) {
+  if (block == nullptr || block != FLast) return nullptr;
+  char* const next = FNext;
+  FNext = FLast;
+  if (void* resized = Allocate(size)) return resized;
+  FNext = next;
+  return nullptr;
 }
 
 // Puts memory behind the address space up to `end` at least, in whole steps.

@@ -36,6 +36,10 @@ class DocumentArena {
   // when the arena is full or there is no memory for it. One thread at a time.
   void* Allocate(std::size_t size);
 
+  // Makes the last block taken `size` bytes long where it stands, its content kept;
+  // nullptr when `block` is not the last block taken or there is no room for it.
+  void* ResizeLast(void* block, std::size_t size);
+
   // Whether `block` lies in this arena. From any thread.
   bool Owns(const void* block) const;
   // Whether `block` lies in any arena of the process. From any thread.
@@ -43,7 +47,10 @@ class DocumentArena {
 
   // Takes every block back at once: the next ones reuse the same memory, so the arena
   // holds no more than the most its blocks ever took.
-  void Reset() { FNext = FBegin; }
+  void Reset() {
+    FNext = FBegin;
+    FLast = nullptr;
+  }
 
   // The memory behind the arena: the most its blocks ever took, rounded up to a step.
   std::size_t CommittedBytes() const { return static_cast<std::size_t>(FCommitted - FBegin); }
@@ -54,6 +61,7 @@ class DocumentArena {
   char* FBegin = nullptr;  // the reserved address space
   char* FEnd = nullptr;
   char* FNext = nullptr;                // where the next block starts
+  char* FLast = nullptr;                // the last block taken
   char* FCommitted = nullptr;           // the end of the memory behind the address space
   DocumentArena* FNextArena = nullptr;  // the process's arenas, in a list
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 #include "files/FileSystem.h"
@@ -24,6 +25,10 @@ class DocumentText final : public ReadBuffer {
   bool ReadFrom(const ReadOnlyFile& file);
   // Replaces the text by `text`; false when there is no memory for it.
   bool Assign(std::string_view text);
+  // Makes the text `size` bytes long, no shorter than it is, and has `rewrite` turn it
+  // into the new text where it stands: the room it is given starts with the current
+  // text. False when there is no memory for it.
+  bool Expand(std::size_t size, const std::function<void(char* room)>& rewrite);
   // Empties the text. A block of the arena stays there until the arena is reset.
   void Clear();
 

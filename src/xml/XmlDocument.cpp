@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "files/FileSystem.h"
+#include "text/SingleByteCodePage.h"
 #include "text/TextEncoding.h"
 #include "text/TextUtils.h"
 #include "xml/XmlSaveStream.h"
@@ -194,14 +195,27 @@ bool TXmlDocument::ParseUtf8File(const ReadOnlyFile& file, std::size_t start,
 }
 
 // Transcodes the text of a file in another encoding to UTF-8, checks it and parses it
-// in the text's place.
+// in place.
 bool TXmlDocument::ParseTranscoded(const StoredEncoding& encoding,
                                    const std::optional<std::string>& declared) {
-  std::string utf8;
-  if (!DecodeToUtf8(FText.View().substr(encoding.ByteOrderMark.size()), encoding.Name, utf8)) {
-    return false;
+  return TranscodeText(encoding) && IsAcceptedXmlDocument(FText.View(), declared) &&
+         ParseInPlace(0);
+}
+
+// Replaces the text, in `encoding` after its byte order mark, by its UTF-8: in place
+// through the code page's table where it has one for every byte (a single-byte code
+// page has no byte order mark), otherwise through the platform's converter.
+bool TXmlDocument::TranscodeText(const StoredEncoding& encoding) {
+  const std::string_view bytes = FText.View().substr(encoding.ByteOrderMark.size());
+  if (const std::optional<SingleByteCodePage> codePage = SingleByteCodePage::Of(encoding.Name);
+      codePage && encoding.ByteOrderMark.empty()) {
+    if (const std::optional<std::size_t> size = codePage->DecodedSize(bytes)) {
+      return FText.Expand(*size,
+                          [&](char* room) { codePage->DecodeInPlace(room, bytes.size(), *size); });
+    }
   }
-  return IsAcceptedXmlDocument(utf8, declared) && FText.Assign(utf8) && ParseInPlace(0);
+  std::string utf8;
+  return DecodeToUtf8(bytes, encoding.Name, utf8) && FText.Assign(utf8);
 }
 
 // The tree takes its blocks from the document's arena while it is parsed.

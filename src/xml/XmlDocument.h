@@ -112,6 +112,7 @@ class TXmlDocument {
   bool ParseUtf8File(const ReadOnlyFile& file, std::size_t start,
                      const std::optional<std::string>& declared);
   bool ParseTranscoded(const StoredEncoding& encoding, const std::optional<std::string>& declared);
+  bool TranscodeText(const StoredEncoding& encoding);
   bool ParseInPlace(std::size_t start);
   ReplaceOutcome Write(const std::string& path, const FileIdentity* expected);
   ReplaceOutcome WriteInUtf8(const std::string& path, const FileIdentity* expected);

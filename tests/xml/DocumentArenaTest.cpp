@@ -60,6 +60,21 @@ TEST(DocumentArena, GivesAlignedBlocksOneAfterTheOther) {
   EXPECT_FALSE(other.Owns(first));
 }
 
+// A text read into the arena grows where it stands when it is transcoded, with no copy.
+TEST(DocumentArena, ResizesItsLastBlockWhereItStands) {
+  DocumentArena arena;
+  ASSERT_TRUE(arena.IsUsable());
+  void* first = arena.Allocate(100);
+  auto* last = static_cast<char*>(arena.Allocate(100));
+  std::memcpy(last, "kept", 4);
+
+  EXPECT_EQ(arena.ResizeLast(first, 200), nullptr);  // not the last block
+  EXPECT_EQ(arena.ResizeLast(last, std::numeric_limits<std::size_t>::max()), nullptr);
+  EXPECT_EQ(arena.ResizeLast(last, 3 * kMiB), last);
+  EXPECT_EQ(std::string(last, 4), "kept");
+  EXPECT_GE(static_cast<char*>(arena.Allocate(1)), last + 3 * kMiB);
+}
+
 TEST(DocumentArena, ResetReusesTheSameMemory) {
   DocumentArena arena;
   void* text = arena.Allocate(40 * kMiB);  // past the first step

@@ -74,6 +74,8 @@ std::vector<EncodingCase> EncodingCases() {
       {"no declaration", "<r><a>" + utf8 + "</a><b x=\"" + utf8 + "\">t</b></r>\n"},
       japanese("Shift_JIS"),
       japanese("ISO-2022-JP"),
+      // Its ASCII has a table; its Japanese needs the converter.
+      {"EUC-JP", InEncoding(DeclaredDocument("EUC-JP", nihon), "EUC-JP"), nihon},
   };
 }
 
