@@ -72,7 +72,8 @@ readme_line() {
 # The run when a data file changes: the README escapes the data file's path
 # ("systemd-escape --path FILE  # prints INSTANCE") and enables the path unit's instance
 # of that name, which the unit turns back into the path (%f).
-read -r _ _ data_file _ _ shown_instance <<<"$(readme_line 'systemd-escape --path ')"
+escape_line=$(readme_line 'systemd-escape --path ')
+read -r _ _ data_file _ _ shown_instance <<<"$escape_line"
 if have systemd-escape; then
   instance=$(systemd-escape --path "$data_file")
   [ "$instance" = "$shown_instance" ] ||
@@ -120,14 +121,15 @@ if have systemd-analyze; then
     grep -q "^ExecStart=$prefix/bin/faldine /nogui\$" "$work/units/faldine.service" ||
       fail "the service does not run faldine /nogui"
     cp "$units/faldine.timer" "$units/faldine-watch@.path" "$work/units/"
-    grep -qx 'Unit=faldine.service' "$work/units/faldine-watch@.path" ||
-      fail "the path unit does not start faldine.service"
+    for setting in 'PathChanged=%f' 'Unit=faldine.service'; do
+      grep -qx "$setting" "$work/units/faldine-watch@.path" || fail "the path unit lacks $setting"
+    done
     messages=$(verify_units ./faldine.timer ./faldine.service "./$watch_unit") ||
       fail "systemd units: $messages"
     [ -z "$messages" ] || fail "systemd units: $messages"
-    # The time the README shows for the timer's override.
-    systemd-analyze calendar '*-*-* 22:15:00' >/dev/null || fail "the README's OnCalendar="
   fi
+  # The time the README shows for the timer's override.
+  systemd-analyze calendar '*-*-* 22:15:00' >/dev/null || fail "the README's OnCalendar="
 fi
 
 # --- cpack -G DEB, in the build tree ----------------------------------------------------
