@@ -15,6 +15,7 @@
 
 #include "PlatformTestSupport.h"
 #include "TestFiles.h"
+#include "files/FileAccess.h"
 
 namespace faldine {
 
@@ -364,6 +365,49 @@ TEST(Headless, ConfigurationFileThatCannotBeUpdated) {
     ASSERT_NE(found, std::string::npos) << result.Err;
     EXPECT_NE(result.Err[found + message.size()], '\n') << "a cause follows";
     EXPECT_EQ(ReadBytes(file), content);
+  }
+}
+
+// A data file's bytes and its identity: a save gives it a new inode, a write in place a
+// new size or modification time.
+struct DataFileVersion {
+  std::string Bytes;
+  FileIdentity Identity;
+};
+
+DataFileVersion VersionOf(const fs::path& file) {
+  const std::optional<FileStatus> status = StatusOf(file.string(), Links::Followed);
+  if (!status) ADD_FAILURE() << "cannot look at " << file;
+  return {ReadBytes(file), status ? status->Identity : FileIdentity{}};
+}
+
+// A run started when a data file changes (the path unit faldine-watch@.path) must not
+// start itself again and again. The first run on the example's sites saves both data
+// files (the one in the import form in the export form, both without their employee
+// export); the run that this save starts finds nothing to save and leaves both as they
+// are, byte for byte, inode and modification time, so no further change is seen.
+TEST(Headless, ARunStartedByItsOwnSaveLeavesTheDataFilesAsTheyAre) {
+  const TempDir dir;
+  fs::copy(FALDINE_EXAMPLES_DIR, dir.Path(), fs::copy_options::recursive);
+  const std::vector<fs::path> dataFiles = {dir.Path() / "QOR" / "HarbourXMLIn.xml",
+                                           dir.Path() / "QOR" / "HarbourXMLOut.xml"};
+  std::vector<std::string> original;
+  for (const fs::path& file : dataFiles) original.push_back(ReadBytes(file));
+
+  const ProgramRun first = RunProgram(dir.Path(), {"/nogui", "@sites.xml"});
+  ASSERT_EQ(first.ExitStatus, 0) << first.Err;
+  std::vector<DataFileVersion> saved;
+  for (std::size_t i = 0; i < dataFiles.size(); ++i) {
+    saved.push_back(VersionOf(dataFiles[i]));
+    ASSERT_NE(saved[i].Bytes, original[i]) << "the first run saves " << dataFiles[i];
+  }
+
+  const ProgramRun second = RunProgram(dir.Path(), {"/nogui", "@sites.xml"});
+  EXPECT_EQ(second.ExitStatus, 0) << second.Err;
+  for (std::size_t i = 0; i < dataFiles.size(); ++i) {
+    const DataFileVersion now = VersionOf(dataFiles[i]);
+    EXPECT_EQ(now.Bytes, saved[i].Bytes) << dataFiles[i];
+    EXPECT_TRUE(now.Identity == saved[i].Identity) << "saved again: " << dataFiles[i];
   }
 }
 
