@@ -84,7 +84,7 @@ bool RunWriter(const OutputWriter& writer, WriterContext& context, SiteProcessRe
         WriterFailure(writer, context,
                       context.ExportPath.empty() && writer.WritesToExportPath
                           ? std::string(kNoExportPath)
-                          : "the file was not written without errors; the log tells why"));
+                          : "the writer reported errors; the log tells which"));
   }
   if (written.UncountedFailure) {
     result.Failures.push_back(FailureOnFile(*written.UncountedFailure, false));
