@@ -19,7 +19,7 @@ namespace faldine {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // The site's destination, made absolute; empty when it is not set.
 std::string AbsoluteSetting(const std::string& setting) { return AbsolutePath(Trim(setting)); }

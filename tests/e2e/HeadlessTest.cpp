@@ -494,6 +494,40 @@ TEST(Headless, UnknownElementsOfTheSiteConfigurationAreWarnedOf) {
                 ": No such file or directory\n");
 }
 
+// The run report names each site with its diagnostic lines; a report that cannot be
+// written is said on standard error and turns a successful run's status into 1, a
+// failed run's status stays.
+TEST(Headless, RunReportAndAReportThatCannotBeWritten) {
+  const E2ECase run("configuration-file");
+  const ProgramRun reported = run.Run({"/nogui", "@sites.xml", "/report=run.json"});
+  EXPECT_EQ(reported.ExitStatus, 1);
+  const std::string report = ReadBytes(run.Path() / "run.json");
+  EXPECT_NE(report.find("\"exit_status\": 1"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"status\": \"Unable to load XML data\""), std::string::npos) << report;
+  EXPECT_NE(
+      report.find("faldine: site 16: data file: " + (run.Path() / "data/missing.xml").string()),
+      std::string::npos)
+      << report;
+
+  // A site that succeeds, and the fixture's, which fail.
+  for (const auto& [configuration, status] : {std::pair{"@one.xml", 1}, {"@sites.xml", 1}}) {
+    SCOPED_TRACE(configuration);
+    const E2ECase unreported("configuration-file");
+    fs::copy_file(fs::path(FALDINE_EXAMPLES_DIR) / "QOR/HarbourXMLOut.xml",
+                  unreported.Path() / "data/harbour.xml");
+    WriteBytes(unreported.Path() / "one.xml", OneSiteConfiguration("data/harbour.xml", "out"));
+    EXPECT_EQ(unreported.Run({"/nogui", "@one.xml"}).ExitStatus, 0) << "without a report";
+    const ProgramRun result =
+        unreported.Run({"/nogui", configuration, "--report=missing/run.json"});
+    EXPECT_EQ(result.ExitStatus, status);
+    EXPECT_NE(
+        result.Err.find("faldine: run report " + (unreported.Path() / "missing/run.json").string() +
+                        ": No such file or directory\n"),
+        std::string::npos)
+        << result.Err;
+  }
+}
+
 // Standard output that cannot be written (a full disk under a cron log): the run goes on
 // to its end and then says so, with exit status 1 unless a higher one applies.
 TEST(Headless, StandardOutputThatCannotBeWritten) {
