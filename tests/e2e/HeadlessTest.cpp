@@ -623,6 +623,21 @@ TEST(Headless, NoSitesDefinedIsAFailure) {
                             (empty.Path() / "config/Vantrel/faldine.conf").string() + "\n");
 }
 
+// A key of a site's group that the store does not know is warned of, once; the run
+// goes on as before.
+TEST(Headless, UnknownKeyOfTheSettingsStoreIsWarnedOf) {
+  const E2ECase run("settings-store");
+  const fs::path store = run.Path() / "config/Vantrel/faldine.conf";
+  std::string content = ReadBytes(store);
+  content.insert(content.find("[14]"), "ShiftCheckBoxCFG.Checked=true\n\n");
+  WriteBytes(store, content);
+  const ProgramRun result = run.Run({"/nogui"});
+  EXPECT_EQ(result.ExitStatus, 0);
+  EXPECT_EQ(result.Err, "faldine: warning: " + store.string() +
+                            " [12]: unknown key \"ShiftCheckBoxCFG.Checked\"\n");
+  EXPECT_EQ(result.Out, ReadBytes(TestDataFile("e2e/settings-store/stdout.txt")));
+}
+
 TEST(Headless, CountdownRunsOnStandardError) {
   const E2ECase run("settings-store");
   const ProgramRun result = run.Run({"/nogui", "/delay=1"});
