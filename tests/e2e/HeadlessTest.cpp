@@ -104,6 +104,14 @@ void ExpectGoldenFiles(const std::map<std::string, std::string>& written, const 
   }
 }
 
+// `text` with each "DIR" replaced by the directory the program ran in.
+std::string InDirectory(std::string text, const fs::path& dir) {
+  for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) {
+    text.replace(at, 3, dir.string());
+  }
+  return text;
+}
+
 // The diagnostic lines of the "configuration-file" fixture's failing sites, run in `dir`.
 std::string ConfigurationFileDiagnostics(const fs::path& dir) {
   return "faldine: site 14: load: " + (dir / "data/broken.xml").string() +
@@ -468,10 +476,7 @@ TEST(Headless, DiagnosticsNameWhatFailedWhereAndWhy) {
     if (c.directoryInTheWay != nullptr) fs::create_directories(run.Path() / c.directoryInTheWay);
     const ProgramRun result = run.Run({"/nogui", "@one.xml"});
     EXPECT_EQ(result.ExitStatus, c.status);
-    std::string err = c.err;
-    for (std::size_t at; (at = err.find("DIR")) != std::string::npos;)
-      err.replace(at, 3, run.Path().string());
-    EXPECT_EQ(result.Err, err);
+    EXPECT_EQ(result.Err, InDirectory(c.err, run.Path()));
     EXPECT_EQ(result.Out.find("faldine:"), std::string::npos) << "the log stays as it was";
   }
 }
@@ -558,10 +563,7 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
     const ProgramRun result =
         RunProgram(run.Path(), c.arguments, {}, -1, FALDINE_PROGRAM, "/dev/full");
     EXPECT_EQ(result.ExitStatus, c.status);
-    std::string err = c.err;
-    for (std::size_t at; (at = err.find("DIR")) != std::string::npos;)
-      err.replace(at, 3, run.Path().string());
-    EXPECT_EQ(result.Err, err);
+    EXPECT_EQ(result.Err, InDirectory(c.err, run.Path()));
     if (FALDINE_WITH_QT && c.arguments == std::vector<std::string>{"/nogui"})
       run.ExpectGoldenDirectory();
   }
