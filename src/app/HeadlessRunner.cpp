@@ -67,23 +67,31 @@ int CheckedStandardOutput::sync() {
 }
 
 int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::uint16_t wait,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& out, std::ostream& err, const std::string& siteSource,
+                std::optional<RunResult>* finished) {
   if (!CountDown(delay, err)) {
     err << "Cancelled: nothing was processed.\n";
     return esInterrupted;
   }
   const bool noSites = sites.empty();
-  if (noSites) err << "No sites defined.\n" << std::flush;
+  if (noSites) {
+    err << "No sites defined.\n";
+    if (!siteSource.empty()) err << "faldine: looked for sites in " << siteSource << '\n';
+    err << std::flush;
+  }
   SiteListHost host(std::move(sites));
   TXmlDocument document(kDataFileStorage);
   std::vector<std::string> logLines;
   RunOptions options;
   options.OnLogLine = [&](const std::string& line) { out << line << '\n' << std::flush; };
   options.OnNotice = [&](const std::string& notice) { err << notice << '\n' << std::flush; };
+  options.OnDiagnostic = options.OnNotice;
   options.LockWait = std::chrono::seconds(wait);
   const RunResult result = ProcessAllSites(host, document, logLines, options);
   out << result.StatusText << '\n' << std::flush;
-  return RunExitStatus(result, noSites);
+  const int status = RunExitStatus(result, noSites);
+  if (finished != nullptr) *finished = result;
+  return status;
 }
 
 }  // namespace faldine

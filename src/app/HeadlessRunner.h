@@ -51,8 +51,11 @@ class CheckedStandardOutput : private std::streambuf {
 
 // Runs the sites after a countdown of `delay` seconds, printing the log and the final
 // status on `out`, waiting at most `wait` seconds for another run that uses the same
-// files (saying so on `err`); returns the exit status.
+// files (saying so on `err`); returns the exit status. Each diagnostic line goes to
+// `err` as it arises; without sites, "No sites defined." and where they were looked
+// for (`siteSource`, when given). `finished`, when given, receives the run's result.
 int RunHeadless(std::vector<SiteSettings> sites, std::uint16_t delay, std::uint16_t wait,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, const std::string& siteSource = {},
+                std::optional<RunResult>* finished = nullptr);
 
 }  // namespace faldine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "text/Numbers.h"
@@ -17,6 +19,21 @@ namespace faldine {
 namespace {
 
 constexpr std::size_t kMaxSwitchValueLength = 255;
+
+// The switches that may also be written the GNU way: "--name" or "--name=value".
+constexpr std::string_view kLongOptionSwitches[] = {"nogui", "auto", "autoexit",
+                                                    "delay", "wait", "report"};
+
+// The switch, without its "/", that a GNU-style option stands for ("--delay=5" gives
+// "delay=5"); nothing for any other parameter.
+std::optional<std::string_view> LongOptionSwitch(std::string_view parameter) {
+  if (!parameter.starts_with("--")) return std::nullopt;
+  const std::string_view option = parameter.substr(2);
+  const std::string_view name = option.substr(0, option.find('='));
+  const bool known = std::find(std::begin(kLongOptionSwitches), std::end(kLongOptionSwitches),
+                               name) != std::end(kLongOptionSwitches);
+  return known ? std::optional<std::string_view>(option) : std::nullopt;
+}
 constexpr std::uint16_t kDefaultDelay = 10;
 constexpr std::int32_t kMaxSeconds = 65535;
 
@@ -52,7 +69,9 @@ void TParamEval::ParseCommandLine(const std::vector<std::string>& arguments) {
   FSwitchParamList.clear();
   for (const std::string& argument : arguments) {
     const std::string_view parameter = Trim(argument);
-    if (!parameter.starts_with('/')) {
+    if (const std::optional<std::string_view> option = LongOptionSwitch(parameter)) {
+      AddSwitch(*option);
+    } else if (!parameter.starts_with('/')) {
       FStdParamList.emplace_back(parameter);
     } else if (CodePointCount(parameter) >= 2) {
       AddSwitch(parameter.substr(1));
@@ -61,12 +80,16 @@ void TParamEval::ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 // Adds or replaces the switch written as "name" or "name=value" (without its "/"); both
-// are kept trimmed, the value cut to its first 255 characters before.
+// are kept trimmed, the value cut to its first 255 characters before. The report's file
+// is kept whole: a path cut short would name another file.
 void TParamEval::AddSwitch(std::string_view parameter) {
   const std::size_t separator = parameter.find('=');
   SwitchParam entry{std::string(Trim(parameter.substr(0, separator))), {}};
   if (separator != std::string_view::npos) {
-    entry.Value = Trim(Utf8Mid(parameter.substr(separator + 1), 0, kMaxSwitchValueLength));
+    const std::string_view value = parameter.substr(separator + 1);
+    entry.Value =
+        Trim(SameText(entry.Name, kReportSwitch) ? std::string(value)
+                                                 : Utf8Mid(value, 0, kMaxSwitchValueLength));
   }
   const int index = IndexOfSwitch(entry.Name);
   if (index >= 0) {
@@ -131,6 +154,7 @@ CommandLineSettings GetCommandLineSettings(const TParamEval& paramEval) {
   if (paramEval.FindSwitch("wait", waitValue)) {
     settings.Wait = SecondsFromValue(waitValue, CommandLineSettings::DefaultWaitSeconds);
   }
+  settings.ReportPath = paramEval.GetSwitchParamValue(kReportSwitch);
   return settings;
 }
 

@@ -18,7 +18,9 @@ class TParamEval {
   // begin with "/" is a standard parameter (an empty one too). A switch is "/" followed
   // by its name, then optionally "=" and its value (its first 255 characters kept); name
   // and value are kept trimmed; a lone "/" is ignored. A switch given again replaces the
-  // earlier one in its place.
+  // earlier one in its place. The GNU-style options "--nogui", "--auto", "--autoexit",
+  // "--delay[=N]", "--wait[=S]" and "--report[=FILE]" are these switches as well (the
+  // last occurrence of either form wins); "report"'s value is never cut.
   void ParseCommandLine(const std::vector<std::string>& arguments);
 
   // The standard parameter at a 0-based position; throws std::out_of_range beyond the end.
@@ -61,13 +63,20 @@ struct CommandLineSettings {
   // Seconds a run waits for another run that uses the same files; 0: no waiting.
   std::uint16_t Wait = DefaultWaitSeconds;
 
+  // The file the run report replaces (/report=FILE); empty: no report.
+  std::string ReportPath;
+
   static constexpr std::uint16_t DefaultWaitSeconds = 600;
 };
+
+// The switch naming the run report's file.
+inline constexpr std::string_view kReportSwitch = "report";
 
 // The settings given by "@path" and the switches "auto", "autoexit" and "delay[=seconds]".
 // "delay" implies automatic mode; without a value it counts 10 seconds, with an integer
 // value that many (negative as 0, above 65535 as 65535), with any other value 10.
-// "wait[=seconds]" is read the same way, with 600 in place of 10.
+// "wait[=seconds]" is read the same way, with 600 in place of 10; "report=FILE" names
+// the run report's file.
 CommandLineSettings GetCommandLineSettings(const TParamEval& paramEval);
 
 // The version of the program.

@@ -3,6 +3,7 @@
 // display. The window is a program of its own, started in this one's place, so that a
 // run without a window loads no window library. Whatever happens, the program ends
 // with a message and one of the exit statuses of ExitStatus.
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -16,8 +17,10 @@
 #include "app/JQParamEvalUnit.h"
 #include "app/ProgramInvocation.h"
 #include "app/ProgramStart.h"
+#include "app/RunReport.h"
 #include "app/StandardOutput.h"
 #include "app/WindowStart.h"
+#include "files/FileSystem.h"
 #include "settings/OpenSiteStore.h"
 
 namespace faldine {
@@ -26,7 +29,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: faldine [@CONFIG] [/auto | /autoexit] [/delay[=N]] [/nogui] [/wait[=S]]\n"
-    "               [--help] [--version]\n"
+    "               [/report=FILE] [--help] [--version]\n"
     "\n"
     "Writes the back-office files of every configured site from its QOR XML data file.\n"
     "\n"
@@ -38,8 +41,18 @@ constexpr const char* kUsage =
     "               output, the countdown on standard error\n"
     "  /wait[=S]    wait at most S seconds for another run that uses the same\n"
     "               directories (600 by default; 0: do not wait)\n"
+    "  /report=FILE after a run without a window, replace FILE with a JSON report of\n"
+    "               the run (schema: run-report.schema.json)\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
+    "\n"
+    "--nogui, --auto, --autoexit, --delay[=N], --wait=S and --report=FILE are the same\n"
+    "as their / forms; of both forms the last one given counts. Write --delay=5:\n"
+    "--delay 5 counts down the default 10 seconds (and 5 is ignored). Other parameters\n"
+    "are ignored.\n"
+    "\n"
+    "Diagnostics go to standard error: \"faldine: site NAME: WHAT: PATH: CAUSE\" for\n"
+    "each failure of a site, and \"faldine: warning: ...\" for a setting not known.\n"
     "\n"
     "Exit status: 0 every site ended OK or had no output option; 1 a site failed, no\n"
     "site is defined, the employee export clean-up failed, standard output could not\n"
@@ -50,27 +63,51 @@ constexpr const char* kUsage =
     "countdown was cancelled with Ctrl-C. When several apply, the first of 130, 4, 3,\n"
     "2, 1 wins.\n";
 
-// Runs the sites of the store the command line names. A store that cannot be read is
-// reported; the settings store then runs nothing, the site configuration file the
-// departments read before the failure, with exit status 2 at least.
-int RunOnSiteStore(const CommandLineSettings& settings, const std::string& programName) {
+constexpr const char* kLicenceLine = "Copyright (c) 2026 The Faldine developers. MIT License.";
+
+// Runs the sites of the store the command line names, noting them and the run in
+// `record`. A store that cannot be read is reported; the settings store then runs
+// nothing, the site configuration file the departments read before the failure, with
+// exit status 2 at least.
+int RunOnSiteStore(const CommandLineSettings& settings, const std::string& programName,
+                   RunRecord& record) {
   const std::unique_ptr<SiteStore> store =
       OpenSiteStore(settings.ConfigFilePath, programName,
                     [](const std::string& message) { std::cerr << message << '\n'; });
   const std::vector<std::string> names = store->LoadSites();
   const std::optional<std::string>& failure = store->ReadFailure();
   if (failure) std::cerr << *failure << '\n';
+  if (const std::optional<std::string> reason = store->ReadFailureReason()) {
+    std::cerr << *reason << '\n';
+  }
   if (store->IsUnusable()) return esConfigurationError;
-  const int status = RunHeadless(store->LoadSettingsOf(names), settings.Delay, settings.Wait,
-                                 std::cout, std::cerr);
+  record.Sites = store->LoadSettingsOf(names);
+  const int status = RunHeadless(record.Sites, settings.Delay, settings.Wait, std::cout, std::cerr,
+                                 store->Location(), &record.Result);
   return failure ? MoreUrgentExitStatus(status, esConfigurationError) : status;
 }
 
+// Writes the run report the command line asks for, when the run got far enough to have
+// one (not after Ctrl-C); a report that cannot be written is reported and makes a
+// successful run's status that of a failed one.
+int ReportRun(const std::string& reportPath, RunRecord& record, int status) {
+  if (reportPath.empty() || status == esInterrupted) return status;
+  record.Ended = std::chrono::system_clock::now();
+  const std::optional<std::string> failure = WriteRunReport(reportPath, record, status);
+  if (!failure) return status;
+  std::cerr << "faldine: run report " << AbsolutePath(reportPath) << ": " << *failure << '\n';
+  return MoreUrgentExitStatus(status, esSiteFailed);
+}
+
 int RunWithoutWindow(const CommandLineSettings& settings, const std::string& programName) {
+  RunRecord record;
+  record.Started = std::chrono::system_clock::now();
+  if (!CodePageIsUsable()) return ReportRun(settings.ReportPath, record, esConfigurationError);
   // A log reader that goes away must not end the run half-way: the log is lost, the
   // files are still written.
   KeepRunningWhenTheOutputReaderLeaves();
-  return RunOnSiteStore(settings, programName);
+  const int status = RunOnSiteStore(settings, programName, record);
+  return ReportRun(settings.ReportPath, record, status);
 }
 
 // The window program: beside this program (a build tree), or where it is installed
@@ -104,7 +141,7 @@ int Run(int argc, char** argv) {
       return esAllSucceeded;
     }
     if (argument == "--version") {
-      std::cout << "Faldine " << GetVersionText(false) << '\n';
+      std::cout << "Faldine " << GetVersionText(false) << '\n' << kLicenceLine << '\n';
       return esAllSucceeded;
     }
   }
@@ -114,7 +151,6 @@ int Run(int argc, char** argv) {
   const bool withoutWindow =
       parameters.FindBinarySwitch("nogui") || (settings.AutoProcess && !HasDisplay());
   if (!withoutWindow) return RunWithWindow(commandLine);
-  if (!CodePageIsUsable()) return esConfigurationError;
   return RunWithoutWindow(settings, ProgramName(commandLine.front()));
 }
 

@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "files/FileSystem.h"
+
 namespace faldine {
 
 SiteSettings SiteFromDepartment(const TQorDeptConfig& dept) {
@@ -48,11 +50,22 @@ std::vector<std::string> ConfigurationFileSiteStore::LoadSites() {
   if (const std::optional<std::string> message = RewriteFailureMessage(FConfiguration, FPath)) {
     if (FOnMessage) FOnMessage(*message);
   }
+  for (const std::string& unknown : FConfiguration.UnknownElements()) {
+    if (FOnMessage) FOnMessage("faldine: warning: " + Location() + ": " + unknown);
+  }
   std::vector<std::string> sites;
   for (int index = 0; index < FConfiguration.DeptCount(); ++index)
     sites.push_back(FConfiguration.GetDeptInfo(index).DeptID());
   return sites;
 }
+
+std::optional<std::string> ConfigurationFileSiteStore::ReadFailureReason() const {
+  if (!FReadFailure) return std::nullopt;
+  const std::string& reason = FConfiguration.LoadFailure();
+  return "faldine: " + Location() + ": " + (reason.empty() ? "unexpected error" : reason);
+}
+
+std::string ConfigurationFileSiteStore::Location() const { return AbsolutePath(FPath); }
 
 TQorDeptConfig* ConfigurationFileSiteStore::Department(int position) {
   if (position < 0 || position >= FConfiguration.DeptCount()) return nullptr;

@@ -40,12 +40,17 @@ class ConfigurationFileSiteStore : public SiteStore {
   // is loaded is reported to `onMessage` (when it is set).
   explicit ConfigurationFileSiteStore(std::string path, MessageSink onMessage = {});
 
-  // Loads the file again; the names are the DeptIDs of the departments read. A file that
-  // cannot be loaded (see TQORConfigManager::Load; an exception while reading it, say
-  // memory that runs out, is such a failure too) still gives the departments read before
-  // the failure, and ReadFailure is then `Unable to load configuration from path "<path>"`.
+  // Loads the file again; the names are the DeptIDs of the departments read. Each
+  // element the file's departments hold that the store does not know is reported as
+  // "faldine: warning: <absolute path>: department "<DeptID>": unknown element "<name>"". A file
+  // that cannot be loaded (see TQORConfigManager::Load; an exception while reading it, say memory
+  // that runs out, is such a failure too) still gives the departments read before the failure, and
+  // ReadFailure is then `Unable to load configuration from path "<path>"`.
   std::vector<std::string> LoadSites() override;
   const std::optional<std::string>& ReadFailure() const override { return FReadFailure; }
+  // "faldine: <absolute path>: <why>" after a read failure (TQORConfigManager::LoadFailure).
+  std::optional<std::string> ReadFailureReason() const override;
+  std::string Location() const override;
   bool KeepsSitesReadBeforeFailure() const override { return true; }
 
   // Department `position`'s site (see SiteFromDepartment); a site past the departments

@@ -2,12 +2,16 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 #include "files/AtomicSave.h"
 #include "files/FileSystem.h"
@@ -120,9 +124,12 @@ std::span<const TamselValue> ValuesOf(const TQorTamselConfig&) { return kTamselV
 // before it is opened.
 constexpr std::uintmax_t kMaxFileSize = 64 * 1024 * 1024;
 
-bool IsLoadableFile(const std::string& fileName) {
+// Why the file is refused before it is opened; nothing when it may be loaded.
+std::optional<std::string> WhyNotLoadable(const std::string& fileName) {
   const std::optional<std::uintmax_t> size = RegularFileSize(fileName);
-  return size && *size <= kMaxFileSize;
+  if (!size) return UnreadableFileCause(fileName);
+  if (*size > kMaxFileSize) return "larger than 64 MiB";
+  return std::nullopt;
 }
 
 // Raised when an element that should hold a value holds child elements.
@@ -162,12 +169,48 @@ bool IsDeptElement(pugi::xml_node node) {
   return node.type() == pugi::node_element && SameText(node.name(), kDeptElement);
 }
 
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool IsKnownDeptChild(std::string_view name) {
+  return IsOneOf(name, {kDeptIdElement, kDeptNameElement, kBrevaneElement, kOlderBrevaneElement,
+                        kTamselElement, kOlderTamselElement});
+}
+
+bool IsKnownTamselChild(std::string_view name) {
+  return std::any_of(std::begin(kTamselValues), std::end(kTamselValues),
+                     [name](const TamselValue& value) {
+                       return name == value.Name || (value.OlderName && name == value.OlderName);
+                     });
+}
+
+// Notes, once per name, each child element of `parent` that `isKnown` does not know,
+// as "<where>: unknown element "<name>"".
+template <typename Known>
+void NoteUnknownChildren(pugi::xml_node parent, const std::string& where, Known isKnown,
+                         std::vector<std::string>& unknown) {
+  std::vector<std::string_view> seen;
+  for (const pugi::xml_node child : parent.children()) {
+    const std::string_view name = child.name();
+    if (child.type() != pugi::node_element || isKnown(name) ||
+        std::find(seen.begin(), seen.end(), name) != seen.end()) {
+      continue;
+    }
+    seen.push_back(name);
+    unknown.push_back(where + ": unknown element \"" + std::string(name) + '"');
+  }
+}
+
 // Reads departments and notes whether the file needs to be written back in the current
 // form: when it uses an older element name, or a department lacks its import group.
 class TConfigReader {
  public:
   std::unique_ptr<TQorDeptConfig> ReadDept(pugi::xml_node deptElement);
   bool RewriteNeeded() const { return FRewriteNeeded; }
+  // The elements of the departments and their export groups that the reader does not
+  // know (older names it reads are known), each as "<where>: unknown element "<name>"".
+  std::vector<std::string> TakeUnknownElements() { return std::move(FUnknownElements); }
 
  private:
   // Reads the group's values from its element.
@@ -176,6 +219,7 @@ class TConfigReader {
   std::string ReadWithFallback(pugi::xml_node parent, const char* name, const char* olderName);
 
   bool FRewriteNeeded = false;
+  std::vector<std::string> FUnknownElements;
 };
 
 std::unique_ptr<TQorDeptConfig> TConfigReader::ReadDept(pugi::xml_node deptElement) {
@@ -198,6 +242,12 @@ std::unique_ptr<TQorDeptConfig> TConfigReader::ReadDept(pugi::xml_node deptEleme
     if (tamsel) FRewriteNeeded = true;
   }
   if (tamsel) ReadGroup(tamsel, dept->TamselCfg());
+
+  const std::string where = "department \"" + dept->DeptID() + '"';
+  NoteUnknownChildren(deptElement, where, IsKnownDeptChild, FUnknownElements);
+  if (tamsel) {
+    NoteUnknownChildren(tamsel, where + ", " + tamsel.name(), IsKnownTamselChild, FUnknownElements);
+  }
   return dept;
 }
 
@@ -362,6 +412,21 @@ void ApplyStandardSettings(TQorDeptConfig& dept, const std::string& firstDeptId)
   tamsel.SetXMLExportPath(sharedXmlPrefix + "XMLOut.XML");
 }
 
+// Appends the departments of the list element `depts` to `list`; why the list could not
+// be read to its end, or empty.
+std::string ReadDepartments(pugi::xml_node depts, TConfigReader& reader,
+                            std::vector<std::unique_ptr<TQorDeptConfig>>& list) {
+  if (!depts) return std::string("no ") + kDeptListElement + " element";
+  for (const pugi::xml_node node : depts.children()) {
+    if (!IsDeptElement(node)) continue;
+    if (list.size() >= TQORConfigManager::MaxDeptCount) {
+      return "more than " + std::to_string(TQORConfigManager::MaxDeptCount) + " departments";
+    }
+    list.push_back(reader.ReadDept(node));
+  }
+  return {};
+}
+
 }  // namespace
 
 // ---- TQorBrevaneConfig ----
@@ -436,23 +501,27 @@ void TQORConfigManager::SetRestaurantPath(std::string_view path) { FRestaurantPa
 bool TQORConfigManager::Load(const std::string& fileName) {
   Clear();
   FRewriteFailure.clear();
-  if (!IsLoadableFile(fileName)) return false;
-  TXmlDocument document;
-  if (!document.Load(fileName, UndeclaredEncoding::Utf8OrWindows1252)) return false;
-  const pugi::xml_node root = document.DocumentElement();
-  TConfigReader reader;
-  try {
-    SetRestaurantPath(ReadValue(root, kRestaurantPathElement));
-    const pugi::xml_node depts = ChildElement(root, kDeptListElement);
-    if (!depts) return false;
-    for (const pugi::xml_node node : depts.children()) {
-      if (!IsDeptElement(node)) continue;
-      if (ListIsFull()) return false;
-      FDeptList.push_back(reader.ReadDept(node));
-    }
-  } catch (const EValueHoldsElements&) {
+  FLoadFailure.clear();
+  FUnknownElements.clear();
+  if (const std::optional<std::string> refusal = WhyNotLoadable(fileName)) {
+    FLoadFailure = *refusal;
     return false;
   }
+  TXmlDocument document;
+  if (!document.Load(fileName, UndeclaredEncoding::Utf8OrWindows1252)) {
+    FLoadFailure = document.LoadFailure();
+    return false;
+  }
+  TConfigReader reader;
+  const pugi::xml_node root = document.DocumentElement();
+  try {
+    SetRestaurantPath(ReadValue(root, kRestaurantPathElement));
+    FLoadFailure = ReadDepartments(ChildElement(root, kDeptListElement), reader, FDeptList);
+  } catch (const EValueHoldsElements&) {
+    FLoadFailure = "a value element holds child elements";
+  }
+  FUnknownElements = reader.TakeUnknownElements();
+  if (!FLoadFailure.empty()) return false;
   if (reader.RewriteNeeded() || FRewriteOnRead) {
     // The content was read; a failed rewrite leaves the old file, which reads the same.
     FRewriteFailure = TrySave(fileName).value_or("");

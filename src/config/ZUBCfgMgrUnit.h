@@ -150,6 +150,15 @@ class TQORConfigManager {
   // operation, or a short plain cause where there is none; empty when that Load saved
   // nothing or its save succeeded. The manager reports nothing itself: its caller does.
   const std::string& RewriteFailure() const { return FRewriteFailure; }
+  // Why the last Load returned false: "not a regular file", "larger than 64 MiB", the
+  // system's text for a file that cannot be read, the parser's message with line and
+  // column, or what the content lacks; empty after a Load that succeeded.
+  const std::string& LoadFailure() const { return FLoadFailure; }
+  // The elements of the departments and of their export groups (Tamsel) that the last
+  // Load did not know, once per name and group, each as
+  // "department "<DeptID>"[, Tamsel]: unknown element "<name>"". The older names Load
+  // reads are known.
+  const std::vector<std::string>& UnknownElements() const { return FUnknownElements; }
 
   // Writes the content to the file, replacing it atomically. False when it could not be
   // written (the old file is then unchanged) or a value cannot be written as XML: text
@@ -174,6 +183,8 @@ class TQORConfigManager {
   std::vector<std::unique_ptr<TQorDeptConfig>> FDeptList;
   bool FRewriteOnRead = false;
   std::string FRewriteFailure;
+  std::string FLoadFailure;
+  std::vector<std::string> FUnknownElements;
 };
 
 }  // namespace faldine

@@ -1,6 +1,7 @@
 #include "files/FileSystem.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -103,14 +104,32 @@ bool DirectoryExists(const std::string& path) {
   return std::filesystem::is_directory(path, error);
 }
 
-bool ForceDirectories(const std::string& path) {
+std::string UnreadableFileCause(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error) return error.message();
+  if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+  const ReadOnlyFile file(path);
+  return file.IsOpen() ? "cannot be read" : std::strerror(errno);
+}
+
+bool ForceDirectories(const std::string& path, std::string* cause) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
-  return DirectoryExists(path);
+  if (DirectoryExists(path)) return true;
+  if (cause != nullptr) *cause = error ? error.message() : "Not a directory";
+  return false;
 }
 
 void RemoveFileIfPresent(const std::string& path) {
   RemoveFile(path);  // never removes a directory
+}
+
+std::string AbsolutePath(std::string_view path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
 }
 
 std::string IncludeTrailingPathDelimiter(std::string_view path) {

@@ -71,13 +71,20 @@ WriteFunction SetWriteFunction(WriteFunction function);
 std::optional<std::uintmax_t> RegularFileSize(const std::string& path);
 // True when `path` names an existing regular file (not a directory).
 bool FileExists(const std::string& path);
+// Why `path` names no regular file that can be read: the system's text for the error
+// ("No such file or directory", "Permission denied"), or "not a regular file".
+std::string UnreadableFileCause(const std::string& path);
 // True when `path` names an existing directory.
 bool DirectoryExists(const std::string& path);
 // Creates the directory with all its missing parents; true when it exists afterwards.
-bool ForceDirectories(const std::string& path);
+// Otherwise `cause` (when given) receives the system's text for the error.
+bool ForceDirectories(const std::string& path, std::string* cause = nullptr);
 // Removes the file (or a symbolic link itself), never a directory; a failure is ignored
 // (the file may not exist).
 void RemoveFileIfPresent(const std::string& path);
+// The path made absolute against the working directory, "." and ".." removed (symbolic
+// links are not resolved): how messages name a file. Empty for an empty path.
+std::string AbsolutePath(std::string_view path);
 // The file name part of the path: what follows its last path delimiter.
 std::string ExtractFileName(std::string_view path);
 // The path with the platform's path delimiter at its end, added when missing.

@@ -1,6 +1,9 @@
 #include "processing/ProcessingRun.h"
 
+#include <algorithm>
+#include <exception>
 #include <filesystem>
+#include <map>
 
 #include "files/AnsiTextFile.h"
 #include "files/AtomicSave.h"
@@ -25,12 +28,17 @@ constexpr std::string_view kNoExportPath =
     "No export path for interface files: the first site has no destination directory";
 
 constexpr OutputWriter kStandardOutputWriters[] = {
-    {&SiteSettings::ScheduleOutCheck, false, schedule_file::Write},
-    {&SiteSettings::ShiftsCheck, false, shifts_file::Write},
-    {&SiteSettings::ScdHrsCheck, true, scheduled_hours_file::Write},
-    {&SiteSettings::EmpJQZUBCheck, true, employee_interface_file::Write},
-    {&SiteSettings::ProjCheck, true, projection_file::Write},
+    {&SiteSettings::ScheduleOutCheck, false, schedule_file::Write, ScheduleOutFileName},
+    {&SiteSettings::ShiftsCheck, false, shifts_file::Write, ShiftsFileName},
+    {&SiteSettings::ScdHrsCheck, true, scheduled_hours_file::Write, ScheduledHoursFileName},
+    {&SiteSettings::EmpJQZUBCheck, true, employee_interface_file::Write, EmployeeInterfaceFileName},
+    {&SiteSettings::ProjCheck, true, projection_file::Write, ProjectionFileName},
 };
+
+// A failure on a file the system refused: named by the file's name.
+SiteFailure FailureOnFile(const FileFailure& failure, bool counted = true) {
+  return {ExtractFileName(failure.Path), AbsolutePath(failure.Path), failure.Cause, counted};
+}
 
 // Calls the writer; an interface writer without an export path counts as failed.
 WriterResult CallWriter(const OutputWriter& writer, WriterContext& context) {
@@ -41,19 +49,47 @@ WriterResult CallWriter(const OutputWriter& writer, WriterContext& context) {
   return writer.Write(context);
 }
 
-// Calls the writer and notes the file operation it failed on in `fileFailures`, also
-// when it raises because its file could not be completed; true when it succeeded.
-bool RunWriter(const OutputWriter& writer, WriterContext& context,
-               std::vector<FileFailure>& fileFailures) {
-  WriterResult result;
+// Why a writer failed that names no file operation: no export path, or its own errors.
+SiteFailure WriterFailure(const OutputWriter& writer, const WriterContext& context,
+                          std::string cause) {
+  const std::string& directory =
+      writer.WritesToExportPath ? context.ExportPath : context.SiteDirectory;
+  const std::string path =
+      directory.empty() ? ""
+                        : IncludeTrailingPathDelimiter(directory) + std::string(writer.FileName);
+  return {std::string(writer.FileName), AbsolutePath(path), std::move(cause)};
+}
+
+// Calls the writer and notes the file operation it failed on in `result`, also when it
+// raises because its file could not be completed; true when it succeeded.
+bool RunWriter(const OutputWriter& writer, WriterContext& context, SiteProcessResult& result) {
+  WriterResult written;
   try {
-    result = CallWriter(writer, context);
+    written = CallWriter(writer, context);
   } catch (const EInOutError& error) {
-    if (error.Failure()) fileFailures.push_back(*error.Failure());
+    if (error.Failure()) {
+      result.FileFailures.push_back(*error.Failure());
+      result.Failures.push_back(FailureOnFile(*error.Failure()));
+    }
+    throw;
+  } catch (const std::exception& error) {
+    result.Failures.push_back(WriterFailure(writer, context, error.what()));
     throw;
   }
-  if (result.Failure) fileFailures.push_back(*result.Failure);
-  return result.Succeeded;
+  if (written.Failure) {
+    result.FileFailures.push_back(*written.Failure);
+    result.Failures.push_back(FailureOnFile(*written.Failure));
+  } else if (!written.Succeeded) {
+    result.Failures.push_back(
+        WriterFailure(writer, context,
+                      context.ExportPath.empty() && writer.WritesToExportPath
+                          ? std::string(kNoExportPath)
+                          : "the writer reported errors; the log tells which"));
+  }
+  if (written.UncountedFailure) {
+    result.Failures.push_back(FailureOnFile(*written.UncountedFailure, false));
+  }
+  return written.Succeeded;
 }
 
 // Loads the data file and brings it into the export form, noting in `result` the
@@ -63,19 +99,27 @@ bool LoadSiteDocument(const SiteSettings& settings, TImportLogger& logger, TXmlD
                       SiteProcessResult& result) {
   const std::string path(Trim(settings.XMLExportPath));
   const std::string quotedPath = "\"" + settings.XMLExportPath + "\"";
-  const auto fail = [&](const char* message) {
+  const auto fail = [&](const char* message, std::string cause) {
     logger.Add(message + quotedPath, llEntry);
+    result.Failures.push_back({"load", AbsolutePath(path), std::move(cause)});
     return false;
   };
   try {
-    if (!document.Load(path)) return fail("Error encountered during XML load of ");
+    if (!document.Load(path)) {
+      return fail("Error encountered during XML load of ", document.LoadFailure());
+    }
     result.VersionRead = document.SourceIdentity();
     if (NormalizeDocument(document)) {
-      if (!document.Save(path)) return fail("Exception encountered during XML load of ");
+      if (!document.Save(path)) {
+        return fail("Exception encountered during XML load of ",
+                    "the file in the export form could not be saved");
+      }
       result.VersionSaved = document.SourceIdentity();
     }
+  } catch (const std::exception& error) {
+    return fail("Exception encountered during XML load of ", error.what());
   } catch (...) {
-    return fail("Exception encountered during XML load of ");
+    return fail("Exception encountered during XML load of ", "unexpected error");
   }
   logger.Add("XML load of " + quotedPath + " successful", llEntry);
   result.DocumentReady = true;
@@ -83,21 +127,25 @@ bool LoadSiteDocument(const SiteSettings& settings, TImportLogger& logger, TXmlD
 }
 
 // Normalizes the destination directory in `settings` and makes sure it exists; false
-// (with `siteResult` set when it failed to create it) when the site cannot be processed.
-bool PrepareDestination(SiteSettings& settings, TImportLogger& logger, std::string& siteResult) {
+// (with the site's result and failure set when it failed to create it) when the site
+// cannot be processed.
+bool PrepareDestination(SiteSettings& settings, TImportLogger& logger, SiteProcessResult& result) {
   settings.DestinationDirectory = Trim(settings.DestinationDirectory);
   if (settings.DestinationDirectory.empty()) {
     logger.Add("No export path specified", llEntry);
     return false;
   }
   settings.DestinationDirectory = IncludeTrailingPathDelimiter(settings.DestinationDirectory);
+  std::string cause;
   if (DirectoryExists(settings.DestinationDirectory)) {
     logger.Add("Export path found", llEntry);
-  } else if (ForceDirectories(settings.DestinationDirectory)) {
+  } else if (ForceDirectories(settings.DestinationDirectory, &cause)) {
     logger.Add("Export path created", llEntry);
   } else {
     logger.Add("ERROR: Export path could not be created", llEntry);
-    siteResult = "Error creating path";
+    result.SiteResult = "Error creating path";
+    result.Failures.push_back(
+        {"destination", AbsolutePath(settings.DestinationDirectory), std::move(cause)});
     return false;
   }
   return true;
@@ -115,7 +163,7 @@ void RunWriters(const SiteSettings& settings, TImportLogger& logger, const std::
     if (!(settings.*writer.Option)) continue;
     WriterContext context{deptId, logger, settings.DestinationDirectory, exportPath, document};
     anyRan = true;
-    if (!RunWriter(writer, context, result.FileFailures)) allSucceeded = false;
+    if (!RunWriter(writer, context, result)) allSucceeded = false;
     if (writer.Option == &SiteSettings::EmpJQZUBCheck) {
       result.EmployeeExportWritten = context.EmployeeExportWritten;
     }
@@ -160,8 +208,13 @@ bool IsSuccess(const std::string& siteResult) {
 class ProcessingRun {
  public:
   ProcessingRun(TSiteHost& host, TXmlDocument& document, TImportLogger& logger,
-                std::span<const OutputWriter> writers, RunResult& result)
-      : FHost(host), FDocument(document), FLogger(logger), FWriters(writers), FResult(result) {}
+                const RunOptions& options, RunResult& result)
+      : FHost(host),
+        FDocument(document),
+        FLogger(logger),
+        FWriters(options.Writers),
+        FOnDiagnostic(options.OnDiagnostic),
+        FResult(result) {}
 
   void Run() {
     const int startSite = FHost.CurrentSite();
@@ -200,13 +253,25 @@ class ProcessingRun {
     if (anyProjection) RemoveFileIfPresent(directory + std::string(ProjectionFileName));
   }
 
+  // "No XML file. " when the data file is not set or names no existing file.
+  static std::string CheckDataFile(const std::string& dataFile, SiteOutcome& outcome) {
+    if (!dataFile.empty() && FileExists(dataFile)) return "";
+    outcome.Failures.push_back(
+        {"data file", AbsolutePath(dataFile),
+         dataFile.empty() ? "no data file is set" : UnreadableFileCause(dataFile)});
+    return "No XML file. ";
+  }
+
   // "Invalid output directory. " when the destination directory is empty or does not
   // exist and cannot be created; creates a missing one on the way.
-  static std::string CheckDestination(const SiteSettings& settings) {
+  static std::string CheckDestination(const SiteSettings& settings, SiteOutcome& outcome) {
     const std::string directory(Trim(settings.DestinationDirectory));
-    if (!directory.empty() && !DirectoryExists(directory)) ForceDirectories(directory);
-    if (directory.empty() || !DirectoryExists(directory)) return "Invalid output directory. ";
-    return "";
+    std::string cause = "no destination directory is set";
+    if (!directory.empty() && (DirectoryExists(directory) || ForceDirectories(directory, &cause))) {
+      return "";
+    }
+    outcome.Failures.push_back({"destination", AbsolutePath(directory), std::move(cause)});
+    return "Invalid output directory. ";
   }
 
   void ProcessSiteAt(int index) {
@@ -215,9 +280,10 @@ class ProcessingRun {
     SiteOutcome outcome{std::string(Trim(settings.SiteName)), "", false};
     FResult.StatusText += outcome.SiteName + ": ";
     const std::string dataFile(Trim(settings.XMLExportPath));
-    const bool dataFileFound = !dataFile.empty() && FileExists(dataFile);
+    outcome.Result = CheckDataFile(dataFile, outcome);
+    const bool dataFileFound = outcome.Result.empty();
     const std::string dataFileKey = dataFileFound ? DataFileKey(dataFile) : "";
-    outcome.Result = (dataFileFound ? "" : "No XML file. ") + CheckDestination(settings);
+    outcome.Result += CheckDestination(settings, outcome);
     FResult.StatusText += outcome.Result;
     EmployeeWriterOutcome employees = EmployeeWriterOutcome::NotFinished;
     if (outcome.Result.empty()) employees = ProcessValidSite(settings, dataFileKey, outcome);
@@ -225,10 +291,17 @@ class ProcessingRun {
     // file has a say in whether that file's employee export leaves it.
     if (settings.EmpJQZUBCheck && dataFileFound) {
       FEmployeeExportFiles.Count(dataFileKey, dataFile, employees);
+      FSitesOfDataFile[dataFileKey].push_back(FResult.Sites.size());
     }
+    for (const std::string& line : DiagnosticLines(outcome)) Diagnose(line);
     FResult.Sites.push_back(outcome);
     FHost.ShowStatus(FResult.StatusText);
     FLogger.Add(FResult.StatusText, llEntry);
+  }
+
+  void Diagnose(const std::string& line) {
+    FResult.Diagnostics.push_back(line);
+    if (FOnDiagnostic) FOnDiagnostic(line);
   }
 
   // Processes a site that passed its preconditions, completing `outcome` and the
@@ -248,6 +321,8 @@ class ProcessingRun {
       FResult.StatusText += "Error. ";
     }
     outcome.FileFailures = processed.FileFailures;
+    outcome.Failures.insert(outcome.Failures.end(), processed.Failures.begin(),
+                            processed.Failures.end());
     FHost.WriteDestinationDirectory(settings.DestinationDirectory);
     NoteDataFileVersions(dataFileKey, processed);
     if (!processed.EmployeeExportWritten) return EmployeeWriterOutcome::NotFinished;
@@ -275,15 +350,33 @@ class ProcessingRun {
 
   // False as soon as a file cannot be saved or anything raises.
   bool CleanQueuedFiles() {
+    const EmployeeExportFiles::QueuedFile* current = nullptr;
     try {
       for (const EmployeeExportFiles::QueuedFile& file : FEmployeeExportFiles.CleanUpList()) {
+        current = &file;
         FLogger.Add("Removing employee export elements from " + file.Path, llEntry);
-        if (!CleanFile(file)) return false;
+        if (!CleanFile(file)) return CleanUpFailed(file, "the data file could not be saved");
       }
+    } catch (const std::exception& error) {
+      if (current != nullptr) CleanUpFailed(*current, error.what());
+      return false;
     } catch (...) {
+      if (current != nullptr) CleanUpFailed(*current, "unexpected error");
       return false;
     }
     return true;
+  }
+
+  // Tells each site that wrote the employee interface file from `file` that its export
+  // stays in it; false when that failure counts.
+  bool CleanUpFailed(const EmployeeExportFiles::QueuedFile& file, std::string cause,
+                     bool counted = true) {
+    const SiteFailure failure{"clean-up", AbsolutePath(file.Path), std::move(cause), counted};
+    for (const std::size_t site : FSitesOfDataFile[file.Key]) {
+      FResult.Sites[site].Failures.push_back(failure);
+      Diagnose(DiagnosticLine(FResult.Sites[site].SiteName, failure));
+    }
+    return !counted;
   }
 
   // Removes the employee export from one file: from the document when it still holds
@@ -318,14 +411,19 @@ class ProcessingRun {
   bool KeepEmployeeExport(const EmployeeExportFiles::QueuedFile& file) {
     FLogger.Add("Employee export kept in " + file.Path + ": the file changed during the run",
                 llEntry);
-    return true;
+    return CleanUpFailed(file, "the employee export was kept: the file changed during the run",
+                         false);
   }
 
   TSiteHost& FHost;
   TXmlDocument& FDocument;
   TImportLogger& FLogger;
   std::span<const OutputWriter> FWriters;
+  const std::function<void(const std::string&)>& FOnDiagnostic;
   RunResult& FResult;
+  // The sites (positions in FResult.Sites) that wrote the employee interface file from
+  // each data file, by key: the ones the clean-up's failure of that file concerns.
+  std::map<std::string, std::vector<std::size_t>> FSitesOfDataFile;
   std::string FExportPath;
   EmployeeExportFiles FEmployeeExportFiles;
   // The key of the data file the document holds as it is on disk; empty when it holds
@@ -333,23 +431,56 @@ class ProcessingRun {
   std::string FDocumentFileKey;
 };
 
-// The directories a run deletes or writes files in: every site's destination directory
-// and the directory its data file is saved in (the real file's, when the path is a
-// symbolic link).
+// The directories a site deletes or writes files in: its destination directory and
+// the directory its data file is saved in (the real file's, when the path is a symbolic
+// link).
+std::vector<std::string> DirectoriesOfSite(const SiteSettings& settings) {
+  std::vector<std::string> directories;
+  const std::string destination(Trim(settings.DestinationDirectory));
+  if (!destination.empty()) directories.push_back(destination);
+  const std::string dataFile(Trim(settings.XMLExportPath));
+  if (!dataFile.empty()) {
+    const std::filesystem::path directory =
+        std::filesystem::path(DataFileKey(dataFile)).parent_path();
+    directories.push_back(directory.empty() ? "." : directory.string());
+  }
+  return directories;
+}
+
+// The directories of every site of the run.
 std::vector<std::string> DirectoriesOfTheRun(TSiteHost& host) {
   std::vector<std::string> directories;
   for (int index = 0; index < host.SiteCount(); ++index) {
-    const SiteSettings settings = host.SettingsOf(index);
-    const std::string destination(Trim(settings.DestinationDirectory));
-    if (!destination.empty()) directories.push_back(destination);
-    const std::string dataFile(Trim(settings.XMLExportPath));
-    if (!dataFile.empty()) {
-      const std::filesystem::path directory =
-          std::filesystem::path(DataFileKey(dataFile)).parent_path();
-      directories.push_back(directory.empty() ? "." : directory.string());
-    }
+    const std::vector<std::string> ofSite = DirectoriesOfSite(host.SettingsOf(index));
+    directories.insert(directories.end(), ofSite.begin(), ofSite.end());
   }
   return directories;
+}
+
+// Whether `directory` is `busy` or lies below it (a lock is taken on the nearest existing
+// ancestor of a directory still to be created).
+bool IsWithin(const std::string& directory, const std::string& busy) {
+  const std::string path = AbsolutePath(directory);
+  const std::string busyPath = AbsolutePath(busy);
+  return path == busyPath || path.starts_with(IncludeTrailingPathDelimiter(busyPath));
+}
+
+// A diagnostic line for each site that uses the directory another run kept busy.
+void DiagnoseBusyDirectory(TSiteHost& host, const std::string& busyDirectory,
+                           const RunOptions& options, RunResult& result) {
+  const SiteFailure failure{"lock", AbsolutePath(busyDirectory),
+                            "another run kept it busy; nothing was processed"};
+  for (int index = 0; index < host.SiteCount(); ++index) {
+    const SiteSettings settings = host.SettingsOf(index);
+    const std::vector<std::string> directories = DirectoriesOfSite(settings);
+    if (std::none_of(directories.begin(), directories.end(), [&](const std::string& directory) {
+          return IsWithin(directory, busyDirectory);
+        })) {
+      continue;
+    }
+    result.Diagnostics.push_back(DiagnosticLine(Trim(settings.SiteName), failure));
+    if (options.OnDiagnostic) options.OnDiagnostic(result.Diagnostics.back());
+  }
 }
 
 // Locks the directories of the run, waiting for another run that holds one of them as
@@ -371,6 +502,7 @@ bool LockDirectoriesOfTheRun(TSiteHost& host, TImportLogger& logger, const RunOp
   std::string busyDirectory;
   if (locks.Lock(DirectoriesOfTheRun(host), options.LockWait, listener, busyDirectory)) return true;
   logger.Add("Another run kept " + busyDirectory + " busy: nothing was processed", llEntry);
+  DiagnoseBusyDirectory(host, busyDirectory, options, result);
   result.StatusText = "Processing stopped: another run is using the same files.";
   result.Busy = true;
   return false;
@@ -379,6 +511,14 @@ bool LockDirectoriesOfTheRun(TSiteHost& host, TImportLogger& logger, const RunOp
 }  // namespace
 
 std::span<const OutputWriter> StandardOutputWriters() { return kStandardOutputWriters; }
+
+std::vector<std::string> DiagnosticLines(const SiteOutcome& site) {
+  std::vector<std::string> lines;
+  for (const SiteFailure& failure : site.Failures) {
+    lines.push_back(DiagnosticLine(site.SiteName, failure));
+  }
+  return lines;
+}
 
 RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
                           std::vector<std::string>& logLines, const RunOptions& options) {
@@ -397,7 +537,7 @@ RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
   try {
     DirectoryLocks locks;
     if (LockDirectoriesOfTheRun(host, logger, options, locks, result)) {
-      ProcessingRun(host, document, logger, options.Writers, result).Run();
+      ProcessingRun(host, document, logger, options, result).Run();
     }
   } catch (...) {
     endRun();
@@ -429,7 +569,7 @@ void ProcessSite(SiteSettings& settings, TImportLogger& logger, const std::strin
   result = SiteProcessResult();
   if (!LoadSiteDocument(settings, logger, document, result)) return;
   const ProcessingCompleteHeading heading(logger);
-  if (!PrepareDestination(settings, logger, result.SiteResult)) {
+  if (!PrepareDestination(settings, logger, result)) {
     logger.Add("No processing performed", llEntry);
     return;
   }

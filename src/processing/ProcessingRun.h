@@ -15,6 +15,7 @@
 
 #include "files/FileFailure.h"
 #include "processing/ImportLoggerUnit.h"
+#include "processing/SiteFailures.h"
 #include "processing/WriterContext.h"
 #include "xml/XmlDocument.h"
 
@@ -55,6 +56,7 @@ struct OutputWriter {
   bool SiteSettings::*Option;
   bool WritesToExportPath;  // an interface file: every site's lines in one place
   WriterResult (*Write)(WriterContext&);
+  std::string_view FileName;  // the file whose result counts, as diagnostics name it
 };
 
 // The writers of this program, in the order they run.
@@ -70,11 +72,21 @@ struct SiteOutcome {
   // Of each writer that failed on its file (also one that raised at the file's close),
   // the first operation on it that failed, in the order the writers ran.
   std::vector<FileFailure> FileFailures = {};
+  // What went wrong, for the operator (see SiteFailures.h), in the order it happened;
+  // the clean-up's failures of the site's data file last.
+  std::vector<SiteFailure> Failures = {};
 };
+
+// The diagnostic lines of the site's failures (see DiagnosticLine).
+std::vector<std::string> DiagnosticLines(const SiteOutcome& site);
 
 struct RunResult {
   std::string StatusText;
   std::vector<SiteOutcome> Sites;
+  // Every diagnostic line of the run, in the order they were given to
+  // RunOptions::OnDiagnostic: each site's when it ends, the clean-up's at the end, or
+  // the lock's when another run kept the files busy.
+  std::vector<std::string> Diagnostics;
   bool CleanupFailed = false;  // "Employee export processing error"
   // Another run kept the files busy past the wait: nothing was deleted or written.
   bool Busy = false;
@@ -87,6 +99,8 @@ struct RunOptions {
   // Receives what the operator should see at once beside the log (standard error):
   // that the run waits for another run.
   std::function<void(const std::string& notice)> OnNotice;
+  // Receives each diagnostic line (see SiteFailures.h) as it arises.
+  std::function<void(const std::string& line)> OnDiagnostic;
   // How long to wait for another run that uses the same directories; 0: not at all.
   std::chrono::seconds LockWait{600};
   std::span<const OutputWriter> Writers = StandardOutputWriters();
@@ -112,6 +126,7 @@ struct SiteProcessResult {
   // The employee interface writer finished: it opened its file and wrote all its lines.
   bool EmployeeExportWritten = false;
   std::vector<FileFailure> FileFailures;  // as SiteOutcome::FileFailures
+  std::vector<SiteFailure> Failures;      // as SiteOutcome::Failures
   // The version of the data file the site read, and the one it saved when normalizing
   // changed the document.
   std::optional<FileIdentity> VersionRead;

@@ -32,6 +32,8 @@ struct WriterResult {
   // close). Nothing when it succeeded or failed for another reason (entries that
   // failed, no data, no export path).
   std::optional<FileFailure> Failure = std::nullopt;
+  // A file the writer failed on that does not count for its result ("Schedule.Prv").
+  std::optional<FileFailure> UncountedFailure = std::nullopt;
 };
 
 }  // namespace faldine

@@ -194,8 +194,9 @@ bool WriteScheduleFile(const std::string& outputPath, std::string_view scheduleP
 namespace schedule_file {
 
 WriterResult Write(WriterContext& context) {
-  const WriterResult currentWeek = ExportWeek(context, ScheduleOutFileName, CurrentScheduleXPath);
-  ExportWeek(context, SchedulePrvFileName, PreviousScheduleXPath);
+  WriterResult currentWeek = ExportWeek(context, ScheduleOutFileName, CurrentScheduleXPath);
+  currentWeek.UncountedFailure =
+      ExportWeek(context, SchedulePrvFileName, PreviousScheduleXPath).Failure;
   return currentWeek;
 }
 

@@ -48,7 +48,8 @@ namespace schedule_file {
 
 // The run's writer: "Schedule.Out" of the current week, then "Schedule.Prv" of the
 // previous week, both in the site's directory. The result is that of "Schedule.Out";
-// the previous week's file is written where there is one, and counts for nothing.
+// the previous week's file is written where there is one, and counts for nothing (its
+// file failure is given as the result's UncountedFailure).
 WriterResult Write(WriterContext& context);
 
 }  // namespace schedule_file

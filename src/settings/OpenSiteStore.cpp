@@ -25,6 +25,7 @@ class MissingSettingsStore : public SiteStore {
   std::vector<std::string> LoadSites() override { return {}; }
   const std::optional<std::string>& ReadFailure() const override { return FReadFailure; }
   bool KeepsSitesReadBeforeFailure() const override { return false; }
+  std::string Location() const override { return {}; }
   SiteSettings LoadSiteSettings(int, const std::string& name) override {
     SiteSettings settings;
     settings.SiteName = name;

@@ -5,9 +5,11 @@
 #include <QStorageInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "files/FileSystem.h"
 #include "settings/CommaText.h"
 #include "settings/QtStrings.h"
+#include "settings/SiteSettingNames.h"
 #include "text/TextUtils.h"
 
 namespace faldine {
@@ -24,29 +27,14 @@ namespace {
 const QString kSitesKey = QStringLiteral("Sites");
 const QString kWindowGeometryKey = QStringLiteral("MainWindowGeometry");
 
-// The values of a site's group and the settings they hold.
-struct TextValue {
-  const char* Key;
-  std::string SiteSettings::*Field;
-};
-struct CheckValue {
-  const char* Key;
-  bool SiteSettings::*Field;
-};
-
-const TextValue kTextValues[] = {
-    {"XMLDataEditCFG.Text", &SiteSettings::XMLExportPath},
-    {"DetinationDirectoryTextEditCFG.Text", &SiteSettings::DestinationDirectory},
-};
-
-const CheckValue kCheckValues[] = {
-    {"ScheduleOutCheckBoxCFG.Checked", &SiteSettings::ScheduleOutCheck},
-    {"ShiftsCheckBoxCFG.Checked", &SiteSettings::ShiftsCheck},
-    {"CCFCheckBoxCFG.Checked", &SiteSettings::CCFCheck},
-    {"SCDHRSCheckBoxCFG.Checked", &SiteSettings::ScdHrsCheck},
-    {"EMPJQZUBCheckBoxCFG.Checked", &SiteSettings::EmpJQZUBCheck},
-    {"PROJCheckBoxCFG.Checked", &SiteSettings::ProjCheck},
-};
+// Whether `key` is one of the eight values of a site's group.
+bool IsSiteValueKey(const QString& key) {
+  const std::string name = key.toStdString();
+  return std::any_of(std::begin(kTextSettingNames), std::end(kTextSettingNames),
+                     [&](const TextSettingName& value) { return name == value.Key; }) ||
+         std::any_of(std::begin(kCheckSettingNames), std::end(kCheckSettingNames),
+                     [&](const CheckSettingName& value) { return name == value.Key; });
+}
 
 bool IsList(const QVariant& value) { return value.userType() == QMetaType::QStringList; }
 
@@ -183,15 +171,28 @@ SiteSettings QSettingsSiteStore::LoadSiteSettings(const std::string& siteName) {
   settings.SiteName = siteName;
   if (IsEmptySiteName(siteName)) return settings;
   FSettings.beginGroup(GroupOf(siteName));
-  for (const TextValue& value : kTextValues) {
+  for (const TextSettingName& value : kTextSettingNames) {
     settings.*value.Field = ReadText(siteName, value.Key);
   }
-  for (const CheckValue& value : kCheckValues) {
+  for (const CheckSettingName& value : kCheckSettingNames) {
     settings.*value.Field = ReadCheck(siteName, value.Key);
   }
+  WarnOfUnknownKeys();
   FSettings.endGroup();
   return settings;
 }
+
+void QSettingsSiteStore::WarnOfUnknownKeys() {
+  const QString group = FSettings.group();
+  for (const QString& key : FSettings.childKeys()) {
+    if (IsSiteValueKey(key)) continue;
+    const std::string where = Location() + " [" + group.toStdString() + "]";
+    if (!FWarnedKeys.insert(where + '\n' + key.toStdString()).second) continue;
+    Report("faldine: warning: " + where + ": unknown key \"" + key.toStdString() + '"');
+  }
+}
+
+std::string QSettingsSiteStore::Location() const { return FSettings.fileName().toStdString(); }
 
 SiteSettings QSettingsSiteStore::LoadSiteSettings(int, const std::string& siteName) {
   return LoadSiteSettings(siteName);
@@ -230,8 +231,9 @@ void QSettingsSiteStore::StoreSiteSettings(const std::string& siteName,
   const auto write = [&](const char* key, const QVariant& value) {
     if (!kept.contains(QString::fromLatin1(key))) FSettings.setValue(key, value);
   };
-  for (const TextValue& value : kTextValues) write(value.Key, ToQString(settings.*value.Field));
-  for (const CheckValue& value : kCheckValues) write(value.Key, settings.*value.Field);
+  for (const TextSettingName& value : kTextSettingNames)
+    write(value.Key, ToQString(settings.*value.Field));
+  for (const CheckSettingName& value : kCheckSettingNames) write(value.Key, settings.*value.Field);
   FSettings.endGroup();
 }
 
@@ -242,10 +244,10 @@ void QSettingsSiteStore::StoreSiteSettings(int, const std::string& siteName,
 
 QStringList QSettingsSiteStore::RefusedValuesToKeep(const SiteSettings& settings) {
   QStringList kept;
-  for (const TextValue& value : kTextValues) {
+  for (const TextSettingName& value : kTextSettingNames) {
     if ((settings.*value.Field).empty() && IsList(FSettings.value(value.Key))) kept << value.Key;
   }
-  for (const CheckValue& value : kCheckValues) {
+  for (const CheckSettingName& value : kCheckSettingNames) {
     if (!(settings.*value.Field) && !CheckState(FSettings.value(value.Key))) kept << value.Key;
   }
   return kept;

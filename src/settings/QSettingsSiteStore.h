@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,8 @@ class QSettingsSiteStore : public SiteStore {
   // could not read is never replaced by what little it understood of it.
   const std::optional<std::string>& ReadFailure() const override { return FReadFailure; }
   bool KeepsSitesReadBeforeFailure() const override { return false; }
+  // The store's file (on Windows, the registry key).
+  std::string Location() const override;
 
   // The site list; empty when "Sites" is missing or the store could not be read. "Sites"
   // is read as comma text; a hand-written value that QSettings reads as a list (an
@@ -51,7 +54,9 @@ class QSettingsSiteStore : public SiteStore {
   void SaveSites(const std::vector<std::string>& sites) override;
 
   // The site's settings with SiteName = `siteName`, from the site's group, which is
-  // found ignoring ASCII letter case. A missing value reads as an empty text or a
+  // found ignoring ASCII letter case. Each key of the group that is not one of the eight
+  // is reported once, as "faldine: warning: <file> [<group>]: unknown key "<key>"".
+  // A missing value reads as an empty text or a
   // cleared check. A check is ticked for "true" or "1" (any letter case), cleared for
   // "false", "0" or an empty value, and cleared with a message for anything else. A
   // text that QSettings reads as a list (an unquoted comma) is refused with a message
@@ -91,11 +96,13 @@ class QSettingsSiteStore : public SiteStore {
   std::string ReadText(const std::string& siteName, const char* key);
   bool ReadCheck(const std::string& siteName, const char* key);
   void Report(const std::string& message) const;
+  void WarnOfUnknownKeys();
 
   QSettings FSettings;
   MessageSink FOnMessage;
   std::optional<std::string> FReadFailure;
   std::string FWriteFailure;
+  std::set<std::string> FWarnedKeys;  // the unknown keys reported, by group
 };
 
 }  // namespace faldine

@@ -42,6 +42,12 @@ class SiteStore {
   // when it was read. The settings store is read when it is opened, the site
   // configuration file by each LoadSites.
   virtual const std::optional<std::string>& ReadFailure() const = 0;
+  // After a read failure, a line that tells why when ReadFailure does not say it: the
+  // parser's message with line and column, "not a regular file", "larger than 64 MiB".
+  virtual std::optional<std::string> ReadFailureReason() const { return std::nullopt; }
+  // Where the store looks for its sites: the site configuration file's absolute path, or
+  // the settings store's file.
+  virtual std::string Location() const = 0;
   // After a read failure: whether the sites read before it are still shown and run, the
   // program then ending with at least esConfigurationError (the site configuration
   // file); otherwise nothing of the store is used (see IsUnusable).

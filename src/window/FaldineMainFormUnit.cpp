@@ -455,6 +455,7 @@ int TFaldineMainForm::RunAllSites() {
       ++shown;
     };
     options.OnNotice = [](const std::string& notice) { std::cerr << notice << '\n'; };
+    options.OnDiagnostic = options.OnNotice;
     options.LockWait = std::chrono::seconds(FCommandLine.Wait);
     const RunResult result = ProcessAllSites(*this, XMLObjModel, logLines, options);
     status = RunExitStatus(result, FSites.Names.empty());

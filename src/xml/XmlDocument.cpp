@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <future>
+#include <string>
 #include <utility>
 
 #include "files/FileSystem.h"
@@ -145,29 +146,42 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   Clear();
   FEncoding = {};
   FSourceIdentity.reset();
+  FLoadFailure.clear();
   const ReadOnlyFile file(path);
   // Taken before reading: a file changed while it is read then no longer matches.
   const std::optional<FileIdentity> identity = file.Identity();
-  if (!FText.ReadFrom(file)) return false;
+  if (!FText.ReadFrom(file)) return Refuse(UnreadableFileCause(path));
 
-  const std::string_view bytes = FText.View();
-  StoredEncoding encoding = DetectEncoding(bytes, undeclared);
-  if (!encoding.LoadsAgain()) return false;
-  // Without a byte order mark the declaration decided the encoding: the conformance
-  // check must find the same name there.
-  const std::optional<std::string> declared =
-      encoding.ByteOrderMark.empty() ? std::optional<std::string>(DeclaredEncoding(bytes))
-                                     : std::nullopt;
-  const bool parsed = IsUtf8EncodingName(encoding.Name)
-                          ? ParseUtf8File(file, encoding.ByteOrderMark.size(), declared)
-                          : ParseTranscoded(encoding, declared);
-  if (!parsed) {
+  StoredEncoding encoding = DetectEncoding(FText.View(), undeclared);
+  if (!encoding.LoadsAgain()) {
+    return Refuse("the encoding \"" + encoding.Name + "\" cannot be read back once saved");
+  }
+  if (!Parse(file, encoding)) {
     Clear();
     return false;
   }
   FEncoding = std::move(encoding);
   FSourceIdentity = identity;
   return true;
+}
+
+// Notes why the load failed; false.
+bool TXmlDocument::Refuse(std::string reason) {
+  FLoadFailure = std::move(reason);
+  return false;
+}
+
+// Parses the text read from `file` in `encoding`; false, with the reason noted, when it
+// is refused.
+bool TXmlDocument::Parse(const ReadOnlyFile& file, StoredEncoding& encoding) {
+  // Without a byte order mark the declaration decided the encoding: the conformance
+  // check must find the same name there.
+  const std::optional<std::string> declared =
+      encoding.ByteOrderMark.empty() ? std::optional<std::string>(DeclaredEncoding(FText.View()))
+                                     : std::nullopt;
+  return IsUtf8EncodingName(encoding.Name)
+             ? ParseUtf8File(file, encoding.ByteOrderMark.size(), declared)
+             : ParseTranscoded(encoding, declared);
 }
 
 // Parses the UTF-8 file read into the text in place, from `start` on (after its byte
@@ -177,29 +191,35 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
 bool TXmlDocument::ParseUtf8File(const ReadOnlyFile& file, std::size_t start,
                                  const std::optional<std::string>& declared) {
   const std::uint64_t end = FText.Size();
-  std::future<bool> accepted = std::async(std::launch::async, [&file, start, end, &declared] {
-    std::string buffer;
-    std::uint64_t offset = start;
-    const XmlTextReader readFile = [&](std::size_t maxSize, std::string_view& block) {
-      buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(maxSize, end - offset)));
-      const std::optional<std::size_t> count = file.ReadAt(offset, buffer.data(), buffer.size());
-      if (!count || (*count == 0 && !buffer.empty())) return false;  // an error, or cut short
-      offset += *count;
-      block = std::string_view(buffer).substr(0, *count);
-      return true;
-    };
-    return IsAcceptedXmlDocument(readFile, declared);
-  });
+  std::string refusal;
+  std::future<bool> accepted =
+      std::async(std::launch::async, [&file, start, end, &declared, &refusal] {
+        std::string buffer;
+        std::uint64_t offset = start;
+        const XmlTextReader readFile = [&](std::size_t maxSize, std::string_view& block) {
+          buffer.resize(static_cast<std::size_t>(std::min<std::uint64_t>(maxSize, end - offset)));
+          const std::optional<std::size_t> count =
+              file.ReadAt(offset, buffer.data(), buffer.size());
+          if (!count || (*count == 0 && !buffer.empty())) return false;  // an error, or cut short
+          offset += *count;
+          block = std::string_view(buffer).substr(0, *count);
+          return true;
+        };
+        return IsAcceptedXmlDocument(readFile, declared, &refusal);
+      });
   const bool parsed = ParseInPlace(start);
-  return accepted.get() && parsed;
+  if (!accepted.get()) return Refuse(std::move(refusal));
+  return parsed;
 }
 
 // Transcodes the text of a file in another encoding to UTF-8, checks it and parses it
 // in place.
 bool TXmlDocument::ParseTranscoded(const StoredEncoding& encoding,
                                    const std::optional<std::string>& declared) {
-  return TranscodeText(encoding) && IsAcceptedXmlDocument(FText.View(), declared) &&
-         ParseInPlace(0);
+  if (!TranscodeText(encoding)) return false;
+  std::string refusal;
+  if (!IsAcceptedXmlDocument(FText.View(), declared, &refusal)) return Refuse(std::move(refusal));
+  return ParseInPlace(0);
 }
 
 // Replaces the text, in `encoding` after its byte order mark, by its UTF-8: in place
@@ -210,19 +230,26 @@ bool TXmlDocument::TranscodeText(const StoredEncoding& encoding) {
   if (const std::optional<SingleByteCodePage> codePage = SingleByteCodePage::Of(encoding.Name);
       codePage && encoding.ByteOrderMark.empty()) {
     if (const std::optional<std::size_t> size = codePage->DecodedSize(bytes)) {
-      return FText.Expand(*size,
-                          [&](char* room) { codePage->DecodeInPlace(room, bytes.size(), *size); });
+      const bool decoded = FText.Expand(
+          *size, [&](char* room) { codePage->DecodeInPlace(room, bytes.size(), *size); });
+      return decoded || Refuse("out of memory");
     }
   }
   std::string utf8;
-  return DecodeToUtf8(bytes, encoding.Name, utf8) && FText.Assign(utf8);
+  if (!DecodeToUtf8(bytes, encoding.Name, utf8)) {
+    return Refuse("the text is not valid in its encoding \"" + encoding.Name + "\"");
+  }
+  return FText.Assign(utf8) || Refuse("out of memory");
 }
 
 // The tree takes its blocks from the document's arena while it is parsed.
 bool TXmlDocument::ParseInPlace(std::size_t start) {
   const DomArenaScope scope(FArena.get());
-  return FDom.load_buffer_inplace(FText.Data() + start, FText.Size() - start, kParseOptions,
-                                  pugi::encoding_utf8);
+  const pugi::xml_parse_result result = FDom.load_buffer_inplace(
+      FText.Data() + start, FText.Size() - start, kParseOptions, pugi::encoding_utf8);
+  if (result) return true;
+  return Refuse(std::string(result.description()) + " at byte " +
+                std::to_string(result.offset + static_cast<std::ptrdiff_t>(start)));
 }
 
 bool TXmlDocument::Save(const std::string& path) {

@@ -72,8 +72,13 @@ class TXmlDocument {
   TXmlDocument& operator=(const TXmlDocument&) = delete;
 
   // Replaces the content with the file's. True when the file was read and is
-  // well-formed; otherwise the document is empty.
+  // well-formed; otherwise the document is empty and LoadFailure tells why.
   bool Load(const std::string& path, UndeclaredEncoding undeclared = UndeclaredEncoding::Utf8);
+
+  // Why the last Load failed: the system's text for a file that cannot be read, the
+  // parser's message with line and column, or an encoding that cannot be used; empty
+  // after a Load that succeeded.
+  const std::string& LoadFailure() const { return FLoadFailure; }
 
   // Writes the document to `path`. False when it could not be written completely (the
   // old file is then unchanged), the document is empty or its encoding is one that Load
@@ -109,11 +114,13 @@ class TXmlDocument {
 
   static StoredEncoding DetectEncoding(std::string_view bytes, UndeclaredEncoding undeclared);
   void Clear();
+  bool Parse(const ReadOnlyFile& file, StoredEncoding& encoding);
   bool ParseUtf8File(const ReadOnlyFile& file, std::size_t start,
                      const std::optional<std::string>& declared);
   bool ParseTranscoded(const StoredEncoding& encoding, const std::optional<std::string>& declared);
   bool TranscodeText(const StoredEncoding& encoding);
   bool ParseInPlace(std::size_t start);
+  bool Refuse(std::string reason);
   ReplaceOutcome Write(const std::string& path, const FileIdentity* expected);
   ReplaceOutcome WriteInUtf8(const std::string& path, const FileIdentity* expected);
   ReplaceOutcome Stream(const std::string& path, const FileIdentity* expected,
@@ -124,6 +131,7 @@ class TXmlDocument {
   DocumentText FText;  // the parsed UTF-8 text; the document points into it
   StoredEncoding FEncoding;
   std::optional<FileIdentity> FSourceIdentity;
+  std::string FLoadFailure;
 };
 
 }  // namespace faldine

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace faldine {
 
@@ -24,10 +25,22 @@ using ParserHandle = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ParserDe
 struct CheckState {
   XML_Parser Parser;
   std::optional<std::string_view> DeclaredEncoding;
+  const char* Refusal = nullptr;  // why a handler stopped the parser
 };
 
-void Refuse(void* userData) {
-  XML_StopParser(static_cast<CheckState*>(userData)->Parser, XML_FALSE);
+void Refuse(void* userData, const char* refusal) {
+  auto& state = *static_cast<CheckState*>(userData);
+  state.Refusal = refusal;
+  XML_StopParser(state.Parser, XML_FALSE);
+}
+
+// "line L, column C: " and why the parser stopped.
+std::string RefusalText(const CheckState& state) {
+  const XML_Parser parser = state.Parser;
+  const std::string reason =
+      state.Refusal != nullptr ? state.Refusal : XML_ErrorString(XML_GetErrorCode(parser));
+  return "line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ", column " +
+         std::to_string(XML_GetCurrentColumnNumber(parser) + 1) + ": " + reason;
 }
 
 // "1." followed by one or more digits.
@@ -43,21 +56,23 @@ void XMLCALL OnXmlDeclaration(void* userData, const XML_Char* version, const XML
   const std::string_view declared = encoding != nullptr ? encoding : "";
   if (version == nullptr || !IsXml1Version(version) ||
       (state.DeclaredEncoding && declared != *state.DeclaredEncoding)) {
-    Refuse(userData);
+    Refuse(userData, "XML declaration not accepted (version or encoding)");
   }
 }
 
 void XMLCALL OnEntityDeclaration(void* userData, const XML_Char*, int, const XML_Char*, int,
                                  const XML_Char*, const XML_Char*, const XML_Char*,
                                  const XML_Char*) {
-  Refuse(userData);
+  Refuse(userData, "entity declarations are not accepted");
 }
 
-void XMLCALL OnSkippedEntity(void* userData, const XML_Char*, int) { Refuse(userData); }
+void XMLCALL OnSkippedEntity(void* userData, const XML_Char*, int) {
+  Refuse(userData, "reference to an undeclared entity");
+}
 
 void XMLCALL OnAttributeListDeclaration(void* userData, const XML_Char*, const XML_Char*,
                                         const XML_Char*, const XML_Char* defaultValue, int) {
-  if (defaultValue != nullptr) Refuse(userData);
+  if (defaultValue != nullptr) Refuse(userData, "attribute defaults are not accepted");
 }
 
 ParserHandle CreateParser(CheckState& state) {
@@ -77,17 +92,24 @@ ParserHandle CreateParser(CheckState& state) {
 }  // namespace
 
 bool IsAcceptedXmlDocument(const XmlTextReader& read,
-                           std::optional<std::string_view> declaredEncoding) {
+                           std::optional<std::string_view> declaredEncoding, std::string* refusal) {
   CheckState state{nullptr, declaredEncoding};
   const ParserHandle parser = CreateParser(state);
-  if (!parser) return false;
+  if (!parser) {
+    if (refusal != nullptr) *refusal = "out of memory";
+    return false;
+  }
   std::size_t blockSize = kBlockSize;
   std::uint64_t fed = 0;
   std::string_view block;
   do {
-    if (!read(blockSize, block)) return false;
+    if (!read(blockSize, block)) {
+      if (refusal != nullptr) *refusal = "the file could not be read to its end";
+      return false;
+    }
     if (XML_Parse(parser.get(), block.data(), static_cast<int>(block.size()), block.empty()) !=
         XML_STATUS_OK) {
+      if (refusal != nullptr) *refusal = RefusalText(state);
       return false;
     }
     fed += block.size();
@@ -102,15 +124,15 @@ bool IsAcceptedXmlDocument(const XmlTextReader& read,
   return true;
 }
 
-bool IsAcceptedXmlDocument(std::string_view utf8,
-                           std::optional<std::string_view> declaredEncoding) {
+bool IsAcceptedXmlDocument(std::string_view utf8, std::optional<std::string_view> declaredEncoding,
+                           std::string* refusal) {
   return IsAcceptedXmlDocument(
       [&utf8](std::size_t maxSize, std::string_view& block) {
         block = utf8.substr(0, maxSize);
         utf8.remove_prefix(block.size());
         return true;
       },
-      declaredEncoding);
+      declaredEncoding, refusal);
 }
 
 }  // namespace faldine

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace faldine {
@@ -25,12 +26,15 @@ using XmlTextReader = std::function<bool(std::size_t maxSize, std::string_view& 
 //
 // `declaredEncoding`, when given, is the encoding name the XML declaration must carry
 // (empty: none): it confirms what the caller read from the declaration before
-// transcoding. The text is read in blocks of about 1 MiB and at most a few MB are held
-// besides, except for a single token (tag, comment, text run) longer than that.
+// transcoding. When the text is refused, `refusal` (when given) receives why: the
+// parser's message with its line and column. The text is read in blocks of about 1 MiB and at most
+// a few MB are held besides, except for a single token (tag, comment, text run) longer than that.
 bool IsAcceptedXmlDocument(const XmlTextReader& read,
-                           std::optional<std::string_view> declaredEncoding);
+                           std::optional<std::string_view> declaredEncoding,
+                           std::string* refusal = nullptr);
 
 // The same check of a text in memory.
-bool IsAcceptedXmlDocument(std::string_view utf8, std::optional<std::string_view> declaredEncoding);
+bool IsAcceptedXmlDocument(std::string_view utf8, std::optional<std::string_view> declaredEncoding,
+                           std::string* refusal = nullptr);
 
 }  // namespace faldine

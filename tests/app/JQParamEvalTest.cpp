@@ -154,6 +154,52 @@ TEST(CommandLineSettings, WaitIsReadLikeTheDelayWithTenMinutesByDefault) {
 
 // The version the program shows is the project's version as the build names it: whole
 // with the build number, the first three parts without.
+// The GNU-style options act as their "/" forms; of both forms the last one counts.
+// "--delay 5" is "--delay" (the default 10 seconds) and an ignored parameter "5".
+TEST(CommandLineSettings, GnuStyleOptionsActAsTheirSwitches) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool autoProcess;
+    std::uint16_t delay;
+    std::uint16_t wait;
+    std::string report;
+  };
+  const std::uint16_t waitByDefault = CommandLineSettings::DefaultWaitSeconds;
+  const Case cases[] = {
+      {{"--auto"}, true, 0, waitByDefault, ""},
+      {{"--autoexit"}, true, 0, waitByDefault, ""},
+      {{"--delay"}, true, 10, waitByDefault, ""},
+      {{"--delay=3"}, true, 3, waitByDefault, ""},
+      {{"--delay", "5"}, true, 10, waitByDefault, ""},
+      {{"--wait=7"}, false, 0, 7, ""},
+      {{"--report=run.json"}, false, 0, waitByDefault, "run.json"},
+      {{"/delay=3", "--delay=7"}, true, 7, waitByDefault, ""},
+      {{"--delay=7", "/delay=3"}, true, 3, waitByDefault, ""},
+      {{"/report=a.json", "--report=b.json"}, false, 0, waitByDefault, "b.json"},
+      {{"--wait=5", "/WAIT=0"}, false, 0, 0, ""},
+      {{"--Auto", "--unknown", "--delay5", "-delay"}, false, 0, waitByDefault, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : ""));
+    const CommandLineSettings settings = GetCommandLineSettings(Parsed(c.arguments));
+    EXPECT_EQ(settings.AutoProcess, c.autoProcess);
+    EXPECT_EQ(settings.Delay, c.delay);
+    EXPECT_EQ(settings.Wait, c.wait);
+    EXPECT_EQ(settings.ReportPath, c.report);
+  }
+  const TParamEval noWindow = Parsed({"--nogui"});
+  EXPECT_TRUE(noWindow.FindBinarySwitch("nogui"));
+  EXPECT_EQ(noWindow.StdParamCount(), 0);
+}
+
+// A report's path is never cut, unlike other switch values: a shorter path would name
+// another file.
+TEST(CommandLineSettings, TheReportPathIsKeptWhole) {
+  const std::string path = std::string(300, 'r') + ".json";
+  EXPECT_EQ(GetCommandLineSettings(Parsed({"/report=" + path})).ReportPath, path);
+  EXPECT_EQ(GetCommandLineSettings(Parsed({"--report=" + path})).ReportPath, path);
+}
+
 TEST(Version, TextIsTheProjectVersionOfTheBuild) {
   const std::string projectVersion = FALDINE_PROJECT_VERSION;
   EXPECT_EQ(GetVersionText(true), projectVersion);

@@ -105,6 +105,22 @@ void ExpectGoldenFiles(const std::map<std::string, std::string>& written, const 
   }
 }
 
+// `text` with each "DIR" replaced by the directory the program ran in.
+std::string InDirectory(std::string text, const fs::path& dir) {
+  for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) {
+    text.replace(at, 3, dir.string());
+  }
+  return text;
+}
+
+// The diagnostic lines of the "configuration-file" fixture's failing sites, run in `dir`.
+std::string ConfigurationFileDiagnostics(const fs::path& dir) {
+  return "faldine: site 14: load: " + (dir / "data/broken.xml").string() +
+         ": line 3, column 1: no element found\n"
+         "faldine: site 16: data file: " +
+         (dir / "data/missing.xml").string() + ": No such file or directory\n";
+}
+
 // A copy of the fixture case's input folder to run the program in.
 class E2ECase {
  public:
@@ -201,7 +217,10 @@ TEST(Headless, ARunThatFindsItsFilesBusyTouchesNothing) {
 
   const ProgramRun waited = site.Run("C", {"/wait=1"});
   EXPECT_EQ(waited.ExitStatus, 4);
-  EXPECT_EQ(waited.Err, "Waiting for another run to finish with " + busy + "\n");
+  const std::string lockLine =
+      ": lock: " + busy + ": another run kept it busy; nothing was processed\n";
+  EXPECT_EQ(waited.Err, "Waiting for another run to finish with " + busy + "\nfaldine: site 12" +
+                            lockLine + "faldine: site 14" + lockLine);
   EXPECT_EQ(waited.Out, "Waiting for another run to finish with " + busy + "\nAnother run kept " +
                             busy +
                             " busy: nothing was processed\n"
@@ -342,7 +361,7 @@ TEST(Headless, ConfigurationFileSitesAndTheirFailures) {
   const E2ECase run("configuration-file");
   const ProgramRun result = run.Run({"@sites.xml", "/nogui"});
   EXPECT_EQ(result.ExitStatus, 1);
-  EXPECT_EQ(result.Err, "");
+  EXPECT_EQ(result.Err, ConfigurationFileDiagnostics(run.Path()));
   run.ExpectGolden(result);
 }
 
@@ -428,21 +447,132 @@ TEST(Headless, ConfigurationThatCannotBeLoaded) {
   struct Case {
     std::string file;
     std::string out;  // the sites read before the failure are still processed
+    std::string reason;
   };
   const Case cases[] = {
-      {"missing.xml", noSites},
-      {"not-xml.xml", noSites},
-      {"fifo.xml", noSites},
-      {"directory.xml", noSites},
-      {"huge.xml", noSites},
-      {"bad-value.xml", ReadBytes(TestDataFile("e2e/unloadable-configuration/stdout.txt"))},
+      {"missing.xml", noSites, "No such file or directory"},
+      {"not-xml.xml", noSites, "line 1, column 1: syntax error"},
+      {"fifo.xml", noSites, "not a regular file"},
+      {"directory.xml", noSites, "not a regular file"},
+      {"huge.xml", noSites, "larger than 64 MiB"},
+      {"bad-value.xml", ReadBytes(TestDataFile("e2e/unloadable-configuration/stdout.txt")),
+       "a value element holds child elements"},
   };
   for (const Case& c : cases) {
     const ProgramRun result = run.Run({"/nogui", "@" + c.file});
     EXPECT_EQ(result.ExitStatus, 2) << c.file << "\n" << result.Err;
     EXPECT_EQ(result.Out, c.out) << c.file;
-    EXPECT_EQ(result.Err.rfind("Unable to load configuration from path \"" + c.file + "\"\n", 0),
+    EXPECT_EQ(result.Err.rfind("Unable to load configuration from path \"" + c.file +
+                                   "\"\nfaldine: " + (run.Path() / c.file).string() + ": " +
+                                   c.reason + "\n",
+                               0),
               0u)
+        << result.Err;
+  }
+}
+
+// A site configuration file of one department, 12, with the schedule files set and the
+// given data file and destination, and `more` inside its Tamsel group.
+std::string OneSiteConfiguration(const std::string& dataFile, const std::string& destination,
+                                 const std::string& more = "") {
+  return "<?xml version=\"1.0\"?>\n<QORRestaurantInfo><RestaurantDepts><RestaurantDept>"
+         "<DeptID>12</DeptID><Name>Kitchen</Name><Brevane/><Tamsel>"
+         "<ScheduleOutCheck>True</ScheduleOutCheck>"
+         "<DestinationDirectoryText>" +
+         destination + "</DestinationDirectoryText><XMLDataEdit>" + dataFile + "</XMLDataEdit>" +
+         more + "</Tamsel></RestaurantDept></RestaurantDepts></QORRestaurantInfo>\n";
+}
+
+// Each kind of failure of a site gives one line on standard error, naming the absolute
+// path and the cause; a failed "Schedule.Prv" is told as not counted and leaves the exit
+// status alone. The log on standard output stays as it was.
+TEST(Headless, DiagnosticsNameWhatFailedWhereAndWhy) {
+  struct Case {
+    const char* kind;
+    std::string dataFile;
+    std::string destination;
+    const char* directoryInTheWay;  // an output file's place taken by a directory
+    int status;
+    std::string err;  // "DIR" stands for the directory the program runs in
+  };
+  const Case cases[] = {
+      {"no data file", "data/missing.xml", "out", nullptr, 1,
+       "faldine: site 12: data file: DIR/data/missing.xml: No such file or directory\n"},
+      {"no destination", "data/harbour.xml", "", nullptr, 1,
+       "faldine: site 12: destination: no destination directory is set\n"},
+      {"unwritable destination", "data/harbour.xml", "data/harbour.xml/out", nullptr, 1,
+       "faldine: site 12: destination: DIR/data/harbour.xml/out: Not a directory\n"},
+      {"load failure", "data/broken.xml", "out", nullptr, 1,
+       "faldine: site 12: load: DIR/data/broken.xml: line 3, column 1: no element found\n"},
+      {"writer failure", "data/harbour.xml", "out", "out/Schedule.Out", 1,
+       "faldine: site 12: Schedule.Out: DIR/out/Schedule.Out: Not a regular file (directory)\n"},
+      {"previous week", "data/harbour.xml", "out", "out/Schedule.Prv", 0,
+       "faldine: site 12: Schedule.Prv: DIR/out/Schedule.Prv: Not a regular file (directory) (not "
+       "counted)\n"},
+      {"no failure", "data/harbour.xml", "out", nullptr, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const E2ECase run("configuration-file");
+    fs::copy_file(fs::path(FALDINE_EXAMPLES_DIR) / "QOR/HarbourXMLOut.xml",
+                  run.Path() / "data/harbour.xml");
+    WriteBytes(run.Path() / "one.xml", OneSiteConfiguration(c.dataFile, c.destination));
+    if (c.directoryInTheWay != nullptr) fs::create_directories(run.Path() / c.directoryInTheWay);
+    const ProgramRun result = run.Run({"/nogui", "@one.xml"});
+    EXPECT_EQ(result.ExitStatus, c.status);
+    EXPECT_EQ(result.Err, InDirectory(c.err, run.Path()));
+    EXPECT_EQ(result.Out.find("faldine:"), std::string::npos) << "the log stays as it was";
+  }
+}
+
+// Elements of a department or its Tamsel group that the program does not know are
+// warned of, once per name; the older names it reads are not.
+TEST(Headless, UnknownElementsOfTheSiteConfigurationAreWarnedOf) {
+  const E2ECase run("configuration-file");
+  std::string configuration =
+      OneSiteConfiguration("data/missing.xml", "out", "<XmlDataEdit/><Colour/><Colour/>");
+  configuration.replace(configuration.find("<Brevane/>"), 10, "<brevane/><Owner/>");
+  WriteBytes(run.Path() / "one.xml", configuration);
+  const ProgramRun result = run.Run({"/nogui", "@one.xml"});
+  EXPECT_EQ(result.ExitStatus, 1);
+  const std::string where = "faldine: warning: " + (run.Path() / "one.xml").string();
+  EXPECT_EQ(result.Err,
+            where + ": department \"12\": unknown element \"Owner\"\n" + where +
+                ": department \"12\", Tamsel: unknown element \"Colour\"\n" +
+                "faldine: site 12: data file: " + (run.Path() / "data/missing.xml").string() +
+                ": No such file or directory\n");
+}
+
+// The run report names each site with its diagnostic lines; a report that cannot be
+// written is said on standard error and turns a successful run's status into 1, a
+// failed run's status stays.
+TEST(Headless, RunReportAndAReportThatCannotBeWritten) {
+  const E2ECase run("configuration-file");
+  const ProgramRun reported = run.Run({"/nogui", "@sites.xml", "/report=run.json"});
+  EXPECT_EQ(reported.ExitStatus, 1);
+  const std::string report = ReadBytes(run.Path() / "run.json");
+  EXPECT_NE(report.find("\"exit_status\": 1"), std::string::npos) << report;
+  EXPECT_NE(report.find("\"status\": \"Unable to load XML data\""), std::string::npos) << report;
+  EXPECT_NE(
+      report.find("faldine: site 16: data file: " + (run.Path() / "data/missing.xml").string()),
+      std::string::npos)
+      << report;
+
+  // A site that succeeds, and the fixture's, which fail.
+  for (const auto& [configuration, status] : {std::pair{"@one.xml", 1}, {"@sites.xml", 1}}) {
+    SCOPED_TRACE(configuration);
+    const E2ECase unreported("configuration-file");
+    fs::copy_file(fs::path(FALDINE_EXAMPLES_DIR) / "QOR/HarbourXMLOut.xml",
+                  unreported.Path() / "data/harbour.xml");
+    WriteBytes(unreported.Path() / "one.xml", OneSiteConfiguration("data/harbour.xml", "out"));
+    EXPECT_EQ(unreported.Run({"/nogui", "@one.xml"}).ExitStatus, 0) << "without a report";
+    const ProgramRun result =
+        unreported.Run({"/nogui", configuration, "--report=missing/run.json"});
+    EXPECT_EQ(result.ExitStatus, status);
+    EXPECT_NE(
+        result.Err.find("faldine: run report " + (unreported.Path() / "missing/run.json").string() +
+                        ": No such file or directory\n"),
+        std::string::npos)
         << result.Err;
   }
 }
@@ -456,10 +586,14 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
     std::string err;
   };
   const std::string full = "faldine: standard output: No space left on device\n";
+  // "DIR" stands for the directory the program runs in.
   std::vector<Case> cases = {
       {{"/nogui", "@missing.xml"},
        2,
-       "Unable to load configuration from path \"missing.xml\"\nNo sites defined.\n" + full},
+       "Unable to load configuration from path \"missing.xml\"\n"
+       "faldine: DIR/missing.xml: No such file or directory\n"
+       "No sites defined.\nfaldine: looked for sites in DIR/missing.xml\n" +
+           full},
       {{"--help"}, 1, full},
   };
 #if FALDINE_WITH_QT
@@ -473,7 +607,7 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
     const ProgramRun result =
         RunProgram(run.Path(), c.arguments, {}, -1, FALDINE_PROGRAM, "/dev/full");
     EXPECT_EQ(result.ExitStatus, c.status);
-    EXPECT_EQ(result.Err, c.err);
+    EXPECT_EQ(result.Err, InDirectory(c.err, run.Path()));
     if (FALDINE_WITH_QT && c.arguments == std::vector<std::string>{"/nogui"})
       run.ExpectGoldenDirectory();
   }
@@ -514,7 +648,7 @@ TEST(Headless, CodePageIsCheckedBeforeAnyFileIsTouched) {
     const ProgramRun result = run.Run({"/nogui", "@sites.xml"}, {{"FALDINE_CODEPAGE", c.codePage}});
     if (c.usable) {
       EXPECT_EQ(result.ExitStatus, 1) << c.codePage;  // the fixture's failing site
-      EXPECT_EQ(result.Err, "") << c.codePage;
+      EXPECT_EQ(result.Err, ConfigurationFileDiagnostics(run.Path())) << c.codePage;
       continue;
     }
     EXPECT_EQ(result.ExitStatus, 2) << c.codePage;
@@ -531,7 +665,23 @@ TEST(Headless, NoSitesDefinedIsAFailure) {
   const ProgramRun result = RunProgram(empty.Path(), {"/nogui"});
   EXPECT_EQ(result.ExitStatus, 1);
   EXPECT_EQ(result.Out, "Completed export processing\nProcessing. Done.\n");
-  EXPECT_EQ(result.Err, "No sites defined.\n");
+  EXPECT_EQ(result.Err, "No sites defined.\nfaldine: looked for sites in " +
+                            (empty.Path() / "config/Vantrel/faldine.conf").string() + "\n");
+}
+
+// A key of a site's group that the store does not know is warned of, once; the run
+// goes on as before.
+TEST(Headless, UnknownKeyOfTheSettingsStoreIsWarnedOf) {
+  const E2ECase run("settings-store");
+  const fs::path store = run.Path() / "config/Vantrel/faldine.conf";
+  std::string content = ReadBytes(store);
+  content.insert(content.find("[14]"), "ShiftCheckBoxCFG.Checked=true\n\n");
+  WriteBytes(store, content);
+  const ProgramRun result = run.Run({"/nogui"});
+  EXPECT_EQ(result.ExitStatus, 0);
+  EXPECT_EQ(result.Err, "faldine: warning: " + store.string() +
+                            " [12]: unknown key \"ShiftCheckBoxCFG.Checked\"\n");
+  EXPECT_EQ(result.Out, ReadBytes(TestDataFile("e2e/settings-store/stdout.txt")));
 }
 
 TEST(Headless, CountdownRunsOnStandardError) {
@@ -585,8 +735,11 @@ TEST(Headless, HelpVersionAndTheMissingWindow) {
   EXPECT_EQ(help.Out.rfind("Usage: faldine", 0), 0u);
   const ProgramRun version = RunProgram(dir.Path(), {"--version"});
   EXPECT_EQ(version.ExitStatus, 0);
-  EXPECT_EQ(version.Out.rfind("Faldine ", 0), 0u);
-  EXPECT_EQ(std::count(version.Out.begin(), version.Out.end(), '.'), 2);
+  const std::string versionLine = version.Out.substr(0, version.Out.find('\n') + 1);
+  EXPECT_EQ(versionLine.rfind("Faldine ", 0), 0u);
+  EXPECT_EQ(std::count(versionLine.begin(), versionLine.end(), '.'), 2);
+  EXPECT_EQ(version.Out.substr(versionLine.size()),
+            "Copyright (c) 2026 The Faldine developers. MIT License.\n");
   const ProgramRun window = RunProgram(dir.Path(), {"/unknown", "@sites.xml"});
   EXPECT_EQ(window.ExitStatus, 3);
   EXPECT_NE(window.Err.find("window"), std::string::npos);
