@@ -19,7 +19,6 @@
 #include <QTextDocument>
 #include <QTimer>
 
-#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <iostream>
@@ -122,10 +121,9 @@ TFaldineMainForm::TFaldineMainForm(const QString& storeName, CommandLineSettings
   const std::string version = GetVersionText(false);
   setWindowTitle(version.empty() ? QStringLiteral("Faldine")
                                  : QStringLiteral("Faldine ") + ToQString(version));
-  // The designed width; the designed height leaves the log pane no room, so the window
-  // is as tall as its layout needs to show the pane's least lines. The layout keeps it at
-  // least that tall, also when a smaller size is restored.
-  resize(kClientWidth, std::max(kClientHeight, minimumSizeHint().height()));
+  // The designed size. It leaves the log pane no room: the layout grows the window to
+  // show the pane's least lines, also when a smaller size is restored.
+  resize(kClientWidth, kClientHeight);
 }
 
 TFaldineMainForm::~TFaldineMainForm() = default;
