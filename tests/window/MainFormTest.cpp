@@ -820,14 +820,23 @@ void MainFormTest::growingTheWindowGrowsOnlyTheLogPane() {
   QCOMPARE(shown.Named<QPlainTextEdit>("StatusMemo").height(), logHeight + 200);
 }
 
-// A status too long for its label keeps its beginning and its end in sight; the log,
-// also as saved, ends with it, after the settings messages.
+// A status too long for its label keeps its beginning and its end in sight. The log,
+// also as saved, ends with it, after the settings messages shown again. The sites have
+// neither data file nor destination directory: the run writes nothing.
 void MainFormTest::finalStatusIsTheLogsLastLineAndTheTooltip() {
-  StoreSitesWithSettings({"Harbour Front", "Old Town Square", "Riverside Terrace"});
+  const std::vector<std::string> names = {"Harbour Front", "Old Town Square", "Riverside Terrace"};
+  {
+    QSettingsSiteStore store = Store();
+    store.SaveSites(names);
+    for (const std::string& name : names) {
+      SiteSettings shiftsOnly;
+      shiftsOnly.ShiftsCheck = true;
+      store.StoreSiteSettings(name, shiftsOnly);
+    }
+    QVERIFY(store.Sync());
+  }
   QVERIFY(EditStoreFile("ShiftsCheckBoxCFG.Checked=true", "ShiftsCheckBoxCFG.Checked=yes"));
   ShownWindow shown;
-  const QString settingsMessage = shown.LogLines().last();
-  QVERIFY2(settingsMessage.contains(QStringLiteral("yes")), qPrintable(settingsMessage));
   shown.Process();
 
   const QString status = shown.Status().text();
@@ -841,14 +850,17 @@ void MainFormTest::finalStatusIsTheLogsLastLineAndTheTooltip() {
            qPrintable(displayed));
 
   const QStringList log = shown.LogLines();
-  QCOMPARE(log.mid(log.size() - 2), QStringList({settingsMessage, status}));
-  QCOMPARE(log.count(status), 1);  // the logger's own copy is cut short by the next site's
+  QCOMPARE(log.last(), status);
+  QCOMPARE(log.count(status), 1);  // the logger logs the status without "Done."
+  const QString beforeStatus = log[log.size() - 2];
+  QVERIFY2(beforeStatus.contains(QStringLiteral("ShiftsCheckBoxCFG.Checked=yes")),
+           qPrintable(beforeStatus));
 
   const QTemporaryDir folder;
   const QString saved = folder.filePath(QStringLiteral("run.Log"));
   SaveLogAs(shown.Window, saved);
-  const QByteArray content = FileContent(saved);
-  QVERIFY(content.endsWith("\r\n" + settingsMessage.toUtf8() + "\r\n" + status.toUtf8() + "\r\n"));
+  QCOMPARE(QString::fromUtf8(FileContent(saved)).split(QStringLiteral("\r\n")),
+           log + QStringList(QString()));
 }
 
 void MainFormTest::enterPressesProcess_data() {
