@@ -28,6 +28,7 @@
 #include "settings/CommaText.h"
 #include "settings/OpenSiteStore.h"
 #include "settings/QtStrings.h"
+#include "window/MiddleElidedLabel.h"
 #include "window/StartDlgUnit.h"
 #include "window/WindowLook.h"
 

@@ -15,7 +15,6 @@
 
 #include "app/JQParamEvalUnit.h"
 #include "processing/ProcessingRun.h"
-#include "window/MiddleElidedLabel.h"
 #include "window/SiteDialogUnit.h"
 #include "xml/XmlDocument.h"
 
@@ -29,6 +28,7 @@ class QTabBar;
 
 namespace faldine {
 
+class MiddleElidedLabel;
 class SiteStore;
 
 // The title of the program's message boxes.

@@ -29,6 +29,7 @@
 #include "config/ConfigurationFileSiteStore.h"
 #include "processing/SiteListHost.h"
 #include "settings/QSettingsSiteStore.h"
+#include "window/MiddleElidedLabel.h"
 #include "window/StartDlgUnit.h"
 
 namespace faldine {
