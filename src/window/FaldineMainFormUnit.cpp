@@ -5,7 +5,9 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,8 +16,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QTimer>
 
+#include <cmath>
 #include <exception>
 #include <iostream>
 
@@ -24,6 +28,7 @@
 #include "settings/CommaText.h"
 #include "settings/OpenSiteStore.h"
 #include "settings/QtStrings.h"
+#include "window/MiddleElidedLabel.h"
 #include "window/StartDlgUnit.h"
 #include "window/WindowLook.h"
 
@@ -40,6 +45,7 @@ constexpr int kOptionsRowHeight = 110;
 constexpr int kStdOptionsWidth = 297;
 constexpr int kBottomBarHeight = 41;
 constexpr int kLogPaneMargin = 10;
+constexpr int kLogPaneLeastLines = 8;
 constexpr int kPanelMargin = 4;
 constexpr int kLabelSpacing = 6;
 
@@ -68,15 +74,27 @@ QGroupBox* OptionsGroup(QWidget& owner, const QString& caption, const QString& n
 }
 
 // A row of the location group: label, text field that widens, Browse button.
+// The label's mnemonic moves to the text field.
 QLineEdit* AddLocationRow(QWidget& owner, QGridLayout& grid, int row, const QString& caption,
                           const QString& labelName, const QString& editName,
-                          QPushButton*& browseButton, const QString& buttonName) {
-  grid.addWidget(Named(new QLabel(caption, &owner), labelName), row, 0);
+                          QPushButton*& browseButton, const QString& buttonCaption,
+                          const QString& buttonName) {
+  auto* label = Named(new QLabel(caption, &owner), labelName);
+  grid.addWidget(label, row, 0);
   auto* edit = Named(new QLineEdit(&owner), editName);
+  label->setBuddy(edit);
   grid.addWidget(edit, row, 1);
-  browseButton = Named(new QPushButton(QStringLiteral("Browse..."), &owner), buttonName);
+  browseButton = Named(new QPushButton(buttonCaption, &owner), buttonName);
   grid.addWidget(browseButton, row, 2);
   return edit;
+}
+
+// The height of `pane` that shows `lines` lines of its font whole. The text layout
+// places each line at whole pixels, rounding the font's line spacing up.
+int HeightForLines(const QPlainTextEdit& pane, int lines) {
+  const auto pixels = [](qreal length) { return static_cast<int>(std::ceil(length)); };
+  return lines * pixels(QFontMetricsF(pane.font()).lineSpacing()) +
+         2 * (pixels(pane.document()->documentMargin()) + pane.frameWidth());
 }
 
 }  // namespace
@@ -104,6 +122,8 @@ TFaldineMainForm::TFaldineMainForm(const QString& storeName, CommandLineSettings
   const std::string version = GetVersionText(false);
   setWindowTitle(version.empty() ? QStringLiteral("Faldine")
                                  : QStringLiteral("Faldine ") + ToQString(version));
+  // The designed size. It leaves the log pane no room: the layout grows the window to
+  // show the pane's least lines, also when a smaller size is restored.
   resize(kClientWidth, kClientHeight);
 }
 
@@ -120,11 +140,34 @@ void TFaldineMainForm::BuildControls() {
   column->addWidget(BuildSiteTabs());
   column->addWidget(BuildOptionsRow());
   column->addWidget(BuildBottomBar());
+  // Enter on a focused button presses that button, as in a dialog, rather than Process.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+  SetTabOrder();
+}
+
+void TFaldineMainForm::SetTabOrder() {
+  QWidget* const order[] = {ConfigureButton,
+                            SiteTabControl,
+                            XMLDataEditCFG,
+                            XMLDataButton,
+                            DetinationDirectoryTextEditCFG,
+                            DestinationBrowseButton,
+                            ScheduleOutCheckBoxCFG,
+                            ShiftsCheckBoxCFG,
+                            CCFCheckBoxCFG,
+                            SCDHRSCheckBoxCFG,
+                            EMPJQZUBCheckBoxCFG,
+                            PROJCheckBoxCFG,
+                            ProcessButton,
+                            CloseButton,
+                            StatusMemo};
+  for (std::size_t index = 1; index < std::size(order); ++index)
+    QWidget::setTabOrder(order[index - 1], order[index]);
 }
 
 QWidget* TFaldineMainForm::BuildTopGroup() {
-  auto* group =
-      Named(new QGroupBox(QStringLiteral("Restaurant Sites"), this), QStringLiteral("TopGroupBox"));
+  auto* group = Named(new QGroupBox(QStringLiteral("&Restaurant Sites"), this),
+                      QStringLiteral("TopGroupBox"));
   auto* column = new QVBoxLayout(group);
   column->setContentsMargins(kLogPaneMargin, 0, kLogPaneMargin, kLogPaneMargin);
   column->setSpacing(0);
@@ -140,25 +183,27 @@ QWidget* TFaldineMainForm::BuildTopGroup() {
   auto* statusRow = new QHBoxLayout;
   statusRow->setSpacing(kLabelSpacing);
   AddLabel(*group, *statusRow, QStringLiteral("Status:"), QStringLiteral("StstusPromptLabel"));
-  StatusLabel = AddLabel(*group, *statusRow, QStringLiteral("No transfer perfomed"),
-                         QStringLiteral("StatusLabel"));
+  // A long status keeps its end ("Done.") in sight; the whole text is its tooltip.
+  StatusLabel = Named(new MiddleElidedLabel(QStringLiteral("No transfer perfomed"), group),
+                      QStringLiteral("StatusLabel"));
   StatusLabel->setFixedSize(kStatusLabelWidth, kStatusLabelHeight);
+  statusRow->addWidget(StatusLabel);
   statusRow->addStretch();
-  QPushButton* configureButton = AddButton(*group, *statusRow, QStringLiteral("Configure Sites..."),
-                                           QStringLiteral("ConfigureButton"));
+  ConfigureButton = AddButton(*group, *statusRow, QStringLiteral("Configure &Sites..."),
+                              QStringLiteral("ConfigureButton"));
   column->addLayout(statusRow);
 
   StatusMemo = Named(new QPlainTextEdit(group), QStringLiteral("StatusMemo"));
   StatusMemo->setReadOnly(true);
   StatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // At the designed size the group leaves the pane no height; it grows with the window.
-  StatusMemo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  // Never so low that the operator misses the log; it grows with the window.
+  StatusMemo->setMinimumHeight(HeightForLines(*StatusMemo, kLogPaneLeastLines));
   StatusMemo->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(StatusMemo, &QWidget::customContextMenuRequested, this,
           &TFaldineMainForm::StatusMemoContextMenu);
   column->addWidget(StatusMemo, 1);
 
-  connect(configureButton, &QPushButton::clicked, this, &TFaldineMainForm::ConfigureButtonClick);
+  connect(ConfigureButton, &QPushButton::clicked, this, &TFaldineMainForm::ConfigureButtonClick);
   return group;
 }
 
@@ -173,25 +218,26 @@ QWidget* TFaldineMainForm::BuildSiteTabs() {
   SiteTabControl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   column->addWidget(SiteTabControl);
 
-  auto* group = Named(new QGroupBox(QStringLiteral("Data and Destination Location"), FSiteTabPanel),
-                      QStringLiteral("DestGroupBox"));
+  auto* group =
+      Named(new QGroupBox(QStringLiteral("Data and Destination &Location"), FSiteTabPanel),
+            QStringLiteral("DestGroupBox"));
   auto* grid = new QGridLayout(group);
   grid->setContentsMargins(kLogPaneMargin, kPanelMargin, kLogPaneMargin, kPanelMargin);
   grid->setVerticalSpacing(kPanelMargin);
-  QPushButton* xmlDataButton = nullptr;
-  QPushButton* destinationBrowseButton = nullptr;
-  XMLDataEditCFG = AddLocationRow(*group, *grid, 0, QStringLiteral("QOR XML Data"),
-                                  QStringLiteral("XMLLabel"), QStringLiteral("XMLDataEditCFG"),
-                                  xmlDataButton, QStringLiteral("XMLDataButton"));
-  DetinationDirectoryTextEditCFG = AddLocationRow(
-      *group, *grid, 1, QStringLiteral("Detination Directory"),
-      QStringLiteral("DetinationDirectoryLabel"), QStringLiteral("DetinationDirectoryTextEditCFG"),
-      destinationBrowseButton, QStringLiteral("DestinationBrowseButton"));
+  XMLDataEditCFG =
+      AddLocationRow(*group, *grid, 0, QStringLiteral("&QOR XML Data"), QStringLiteral("XMLLabel"),
+                     QStringLiteral("XMLDataEditCFG"), XMLDataButton, QStringLiteral("&Browse..."),
+                     QStringLiteral("XMLDataButton"));
+  DetinationDirectoryTextEditCFG =
+      AddLocationRow(*group, *grid, 1, QStringLiteral("&Detination Directory"),
+                     QStringLiteral("DetinationDirectoryLabel"),
+                     QStringLiteral("DetinationDirectoryTextEditCFG"), DestinationBrowseButton,
+                     QStringLiteral("Bro&wse..."), QStringLiteral("DestinationBrowseButton"));
   column->addWidget(group);
 
   connect(SiteTabControl, &QTabBar::currentChanged, this, &TFaldineMainForm::SiteTabControlChange);
-  connect(xmlDataButton, &QPushButton::clicked, this, &TFaldineMainForm::XMLDataButtonClick);
-  connect(destinationBrowseButton, &QPushButton::clicked, this,
+  connect(XMLDataButton, &QPushButton::clicked, this, &TFaldineMainForm::XMLDataButtonClick);
+  connect(DestinationBrowseButton, &QPushButton::clicked, this,
           &TFaldineMainForm::DestinationBrowseButtonClick);
   return FSiteTabPanel;
 }
@@ -202,26 +248,26 @@ QWidget* TFaldineMainForm::BuildOptionsRow() {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
 
-  QGroupBox* standard = OptionsGroup(*row, QStringLiteral("Standard export options"),
+  QGroupBox* standard = OptionsGroup(*row, QStringLiteral("St&andard export options"),
                                      QStringLiteral("StdOptionsGroupBox"));
   standard->setFixedWidth(kStdOptionsWidth);
-  ScheduleOutCheckBoxCFG = AddCheckBox(*standard, QStringLiteral("SCHEDULE.OUT"),
+  ScheduleOutCheckBoxCFG = AddCheckBox(*standard, QStringLiteral("SC&HEDULE.OUT"),
                                        QStringLiteral("ScheduleOutCheckBoxCFG"));
   ShiftsCheckBoxCFG =
-      AddCheckBox(*standard, QStringLiteral("SHIFTS.TXT"), QStringLiteral("ShiftsCheckBoxCFG"));
+      AddCheckBox(*standard, QStringLiteral("SH&IFTS.TXT"), QStringLiteral("ShiftsCheckBoxCFG"));
   CCFCheckBoxCFG =
-      AddCheckBox(*standard, QStringLiteral("yyyymmdd.CCF"), QStringLiteral("CCFCheckBoxCFG"));
+      AddCheckBox(*standard, QStringLiteral("&yyyymmdd.CCF"), QStringLiteral("CCFCheckBoxCFG"));
   CCFCheckBoxCFG->setEnabled(false);
   layout->addWidget(standard);
 
-  QGroupBox* zub = OptionsGroup(*row, QStringLiteral("ZUB export options"),
+  QGroupBox* zub = OptionsGroup(*row, QStringLiteral("&ZUB export options"),
                                 QStringLiteral("ZUBOptionsGroupBox"));
   SCDHRSCheckBoxCFG =
-      AddCheckBox(*zub, QStringLiteral("SCDHRS-C.TMP"), QStringLiteral("SCDHRSCheckBoxCFG"));
+      AddCheckBox(*zub, QStringLiteral("SCDHRS-C.&TMP"), QStringLiteral("SCDHRSCheckBoxCFG"));
   EMPJQZUBCheckBoxCFG =
-      AddCheckBox(*zub, QStringLiteral("EMPJQZUB.DTX"), QStringLiteral("EMPJQZUBCheckBoxCFG"));
+      AddCheckBox(*zub, QStringLiteral("&EMPJQZUB.DTX"), QStringLiteral("EMPJQZUBCheckBoxCFG"));
   PROJCheckBoxCFG =
-      AddCheckBox(*zub, QStringLiteral("PROJ.DTX"), QStringLiteral("PROJCheckBoxCFG"));
+      AddCheckBox(*zub, QStringLiteral("PR&OJ.DTX"), QStringLiteral("PROJCheckBoxCFG"));
   layout->addWidget(zub, 1);
   return row;
 }
@@ -232,12 +278,12 @@ QWidget* TFaldineMainForm::BuildBottomBar() {
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
   row->addStretch();
-  ProcessButton = AddButton(*bar, *row, QStringLiteral("Process"), QStringLiteral("ProcessButton"));
+  ProcessButton =
+      AddButton(*bar, *row, QStringLiteral("&Process"), QStringLiteral("ProcessButton"));
   ProcessButton->setDefault(true);
-  QPushButton* closeButton =
-      AddButton(*bar, *row, QStringLiteral("Close"), QStringLiteral("CloseButton"));
+  CloseButton = AddButton(*bar, *row, QStringLiteral("&Close"), QStringLiteral("CloseButton"));
   connect(ProcessButton, &QPushButton::clicked, this, &TFaldineMainForm::ProcessButtonClick);
-  connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
   return bar;
 }
 
@@ -280,16 +326,34 @@ void TFaldineMainForm::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
 }
 
+void TFaldineMainForm::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain = event->modifiers() == Qt::NoModifier ||
+                     (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+  if (!enter || !plain) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (ProcessButton->isEnabled()) ProcessButton->click();
+}
+
 void TFaldineMainForm::AutomaticRun() {
   if (FCommandLine.Delay > 0) {
     TAutoStartDlg countdown(this);
     countdown.SetDelayTime(FCommandLine.Delay);
-    if (countdown.exec() != QDialog::Accepted) return;
+    if (countdown.exec() != QDialog::Accepted) {
+      // The window stays open for the operator; closed without a run, the program ends
+      // as a cancelled countdown without a window does.
+      FProgramExitStatus = esInterrupted;
+      return;
+    }
   }
-  const int status = RunAllSites();
-  FProgramExitStatus =
-      FStore->ReadFailure() ? MoreUrgentExitStatus(status, esConfigurationError) : status;
+  FProgramExitStatus = AutomaticRunExitStatus(RunAllSites());
   close();
+}
+
+int TFaldineMainForm::AutomaticRunExitStatus(int runStatus) const {
+  return FStore->ReadFailure() ? MoreUrgentExitStatus(runStatus, esConfigurationError) : runStatus;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -436,13 +500,18 @@ void TFaldineMainForm::ConfigureButtonClick() {
 
 void TFaldineMainForm::ProcessButtonClick() {
   ProcessButton->setEnabled(false);
+  const int status = RunAllSites();
+  // Only after a cancelled countdown: the program was started for an automatic run and
+  // ends with the status of the run the operator started instead.
+  if (AutoProcess) FProgramExitStatus = AutomaticRunExitStatus(status);
   // A run that found its files busy processed nothing: it may be started again.
-  if (RunAllSites() == esBusy) ProcessButton->setEnabled(true);
+  if (status == esBusy) ProcessButton->setEnabled(true);
 }
 
 int TFaldineMainForm::RunAllSites() {
   StatusMemo->clear();
   std::vector<std::string> logLines;
+  RunResult result;
   int status = esSiteFailed;
   try {
     RunOptions options;
@@ -457,7 +526,7 @@ int TFaldineMainForm::RunAllSites() {
     options.OnNotice = [](const std::string& notice) { std::cerr << notice << '\n'; };
     options.OnDiagnostic = options.OnNotice;
     options.LockWait = std::chrono::seconds(FCommandLine.Wait);
-    const RunResult result = ProcessAllSites(*this, XMLObjModel, logLines, options);
+    result = ProcessAllSites(*this, XMLObjModel, logLines, options);
     status = RunExitStatus(result, FSites.Names.empty());
   } catch (const std::exception& error) {
     const std::string message =
@@ -465,9 +534,16 @@ int TFaldineMainForm::RunAllSites() {
     std::cerr << message << '\n';
     AddLogLine(message);
   }
-  // Messages about the settings came before the run cleared the pane: show them again.
-  for (const std::string& message : FSettingsMessages) AddLogLine(message);
+  AppendAfterRun(FSettingsMessages, /*diagnostics=*/{}, StatusLabel->text().toStdString());
   return status;
+}
+
+void TFaldineMainForm::AppendAfterRun(const std::vector<std::string>& settingsMessages,
+                                      const std::vector<std::string>& diagnostics,
+                                      const std::string& finalStatus) {
+  for (const std::string& message : settingsMessages) AddLogLine(message);
+  for (const std::string& diagnostic : diagnostics) AddLogLine(diagnostic);
+  AddLogLine(finalStatus);
 }
 
 void TFaldineMainForm::AddLogLine(const std::string& line) {
@@ -529,7 +605,7 @@ void TFaldineMainForm::WriteDestinationDirectory(const std::string& directory) {
 }
 
 void TFaldineMainForm::ShowStatus(const std::string& status) {
-  StatusLabel->setText(ToQString(status));
+  StatusLabel->SetFullText(ToQString(status));
   StatusLabel->repaint();
 }
 

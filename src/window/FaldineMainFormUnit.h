@@ -19,6 +19,7 @@
 #include "xml/XmlDocument.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -27,6 +28,7 @@ class QTabBar;
 
 namespace faldine {
 
+class MiddleElidedLabel;
 class SiteStore;
 
 // The title of the program's message boxes.
@@ -56,9 +58,11 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   ~TFaldineMainForm() override;
 
   // The exit status the program ends with once the window has closed, when it is not
-  // that of the event loop (see app/ExitStatus.h): the automatic run's (at least
-  // esConfigurationError when the site store could not be read), or
-  // esConfigurationError when the site store cannot be used at all; nothing else.
+  // that of the event loop (see app/ExitStatus.h). In automatic mode: the run's (at least
+  // esConfigurationError when the site store could not be read), also of a run started
+  // with Process after the countdown was cancelled, or esInterrupted when the countdown
+  // was cancelled and no run followed. esConfigurationError when the site store cannot be
+  // used at all. Nothing else.
   std::optional<int> ProgramExitStatus() const { return FProgramExitStatus; }
 
   // The site host of the run: the sites are the tabs in order, the current site is the
@@ -75,6 +79,9 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   void showEvent(QShowEvent* event) override;
   // Stores the current site's settings and the site list.
   void closeEvent(QCloseEvent* event) override;
+  // Enter that no control took (in a text field, on a check box) presses Process, as it
+  // presses the default button of a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private slots:
   // Stores the settings of the tab being left, then loads those of the selected one.
@@ -96,6 +103,8 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   QWidget* BuildSiteTabs();
   QWidget* BuildOptionsRow();
   QWidget* BuildBottomBar();
+  // Tab goes through the controls from top to bottom, the log last.
+  void SetTabOrder();
 
   void FormShow();
   // The site store cannot be used: the operator is told, nothing is shown, run or
@@ -119,6 +128,14 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   void ShowSettings(const SiteSettings& settings);
   // Runs every site; the exit status a run without a window would give.
   int RunAllSites();
+  // The exit status the program ends with after an automatic run that ended with
+  // `runStatus`.
+  int AutomaticRunExitStatus(int runStatus) const;
+  // Appends to the log pane, after the run's own lines, the settings messages shown
+  // again (the run cleared the pane), the diagnostics of the sites that failed, and the
+  // final status as the last line.
+  void AppendAfterRun(const std::vector<std::string>& settingsMessages,
+                      const std::vector<std::string>& diagnostics, const std::string& finalStatus);
   // A line of the log pane, shown at once.
   void AddLogLine(const std::string& line);
   // A message about the settings: on standard error and in the log pane, and kept to be
@@ -140,7 +157,7 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   std::optional<int> FProgramExitStatus;
 
   QLabel* SiteNamesLabel = nullptr;
-  QLabel* StatusLabel = nullptr;
+  MiddleElidedLabel* StatusLabel = nullptr;
   QPlainTextEdit* StatusMemo = nullptr;
   QWidget* FSiteTabPanel = nullptr;  // the tabs and their page
   QTabBar* SiteTabControl = nullptr;
@@ -152,7 +169,11 @@ class TFaldineMainForm : public QWidget, public TSiteHost {
   QCheckBox* SCDHRSCheckBoxCFG = nullptr;
   QCheckBox* EMPJQZUBCheckBoxCFG = nullptr;
   QCheckBox* PROJCheckBoxCFG = nullptr;
+  QPushButton* ConfigureButton = nullptr;
+  QPushButton* XMLDataButton = nullptr;
+  QPushButton* DestinationBrowseButton = nullptr;
   QPushButton* ProcessButton = nullptr;
+  QPushButton* CloseButton = nullptr;
 };
 
 }  // namespace faldine

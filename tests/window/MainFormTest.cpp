@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +17,7 @@
 #include <QSettings>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTimer>
 
 #include <functional>
@@ -25,6 +29,8 @@
 #include "config/ConfigurationFileSiteStore.h"
 #include "processing/SiteListHost.h"
 #include "settings/QSettingsSiteStore.h"
+#include "window/MiddleElidedLabel.h"
+#include "window/StartDlgUnit.h"
 
 namespace faldine {
 
@@ -57,6 +63,9 @@ struct ShownWindow {
     return captions;
   }
   QString XMLData() { return Named<QLineEdit>("XMLDataEditCFG").text(); }
+  MiddleElidedLabel& Status() { return Named<MiddleElidedLabel>("StatusLabel"); }
+  QStringList LogLines() { return Named<QPlainTextEdit>("StatusMemo").toPlainText().split(u'\n'); }
+  void Process() { QTest::mouseClick(&Named<QPushButton>("ProcessButton"), Qt::LeftButton); }
 
   // Opens the site dialog with Configure Sites...; `answer` answers its input boxes and
   // `drive` works it and ends it.
@@ -201,6 +210,49 @@ QString StoreFileWithContent(const QTemporaryDir& folder, const QByteArray& cont
   return file.fileName();
 }
 
+// While it exists, cancels the countdown dialog as soon as it shows.
+class CountdownCanceller {
+ public:
+  CountdownCanceller() {
+    FTimer.callOnTimeout([] {
+      for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* countdown = qobject_cast<TAutoStartDlg*>(window);
+        if (countdown != nullptr && countdown->isVisible())
+          QTest::mouseClick(&ControlNamed<QPushButton>(*countdown, QStringLiteral("CancelBtn")),
+                            Qt::LeftButton);
+      }
+    });
+    FTimer.start(10);
+  }
+
+ private:
+  QTimer FTimer;
+};
+
+// Saves the log of `window` as `path` through its save dialog.
+void SaveLogAs(TFaldineMainForm& window, const QString& path) {
+  QTimer::singleShot(0, &window, [path] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) qFatal("the save dialog is not open");
+    dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's Save button does
+  });
+  QMetaObject::invokeMethod(&window, "SaveLogClick");
+}
+
+// The lines of `pane` that it shows whole from its top, once it holds more than it can show.
+int WholeLinesShown(QPlainTextEdit& pane) {
+  QStringList lines;
+  for (int line = 1; line <= 50; ++line) lines << QString::number(line);
+  pane.setPlainText(lines.join(u'\n'));
+  pane.moveCursor(QTextCursor::Start);
+  int shown = 0;
+  for (QTextBlock block = pane.document()->begin(); block.isValid(); block = block.next()) {
+    if (pane.cursorRect(QTextCursor(block)).bottom() < pane.viewport()->height()) ++shown;
+  }
+  return shown;
+}
+
 // The last line of `text`, with its line end.
 std::string LastLine(const std::string& text) {
   const std::size_t start = text.rfind('\n', text.size() - 2);
@@ -242,6 +294,17 @@ class MainFormTest : public QObject {
   void runWritesTheSameFilesAsTheHeadlessRun();
   void logPaneHoldsTheLoggersLines();
   void showsEveryControlWhole();
+  void logPaneShowsEightLines_data();
+  void logPaneShowsEightLines();
+  void growingTheWindowGrowsOnlyTheLogPane();
+  void finalStatusIsTheLogsLastLineAndTheTooltip();
+  void enterPressesProcess_data();
+  void enterPressesProcess();
+  void enterInTheSiteDialogEndsOnlyTheDialog();
+  void mnemonicsAreUniqueAndCaptionsUnchanged();
+  void tabGoesThroughTheControlsInOrder();
+  void cancelledCountdownKeepsTheWindowOpen_data();
+  void cancelledCountdownKeepsTheWindowOpen();
 
  private:
   QTemporaryDir FStoreDir;
@@ -257,7 +320,9 @@ void MainFormTest::isLaidOutAsDesigned() {
   ShownWindow shown;
   QVERIFY(shown.Window.windowTitle().startsWith(QStringLiteral("Faldine ")));
   QCOMPARE(shown.Window.windowTitle().count(u'.'), 2);
-  QCOMPARE(shown.Window.size(), QSize(591, 364));
+  // The designed width; taller than designed, so that the log pane shows.
+  QCOMPARE(shown.Window.width(), 591);
+  QVERIFY(shown.Window.height() > 364);
   QCOMPARE(shown.Named<QLabel>("StatusLabel").text(), QStringLiteral("No transfer perfomed"));
   QCOMPARE(shown.Named<QLabel>("StatusLabel").size(), QSize(365, 27));
   QVERIFY(!shown.Named<QCheckBox>("CCFCheckBoxCFG").isEnabled());
@@ -655,7 +720,8 @@ void MainFormTest::runWritesTheSameFilesAsTheHeadlessRun() {
 
 // The logger keeps a message whole while its list holds fewer than 5000 lines, so a
 // heading begun at line 4999 ends at line 5002; later messages add no line. 705 sites
-// log 8 lines each: the closing heading of the 614th begins at line 4999.
+// log 8 lines each: the closing heading of the 614th begins at line 4999. The final
+// status comes after them, beyond the logger's cap.
 void MainFormTest::logPaneHoldsTheLoggersLines() {
   const QTemporaryDir site;
   QVERIFY(QDir(site.path()).mkdir(QStringLiteral("out")));
@@ -687,7 +753,8 @@ void MainFormTest::logPaneHoldsTheLoggersLines() {
   QTest::mouseClick(&shown.Named<QPushButton>("ProcessButton"), Qt::LeftButton);
   QStringList expected;
   for (const std::string& line : logLines) expected << QString::fromStdString(line);
-  QCOMPARE(shown.Named<QPlainTextEdit>("StatusMemo").toPlainText().split(u'\n'), expected);
+  expected << shown.Status().text();
+  QCOMPARE(shown.LogLines(), expected);
 }
 
 void MainFormTest::showsEveryControlWhole() {
@@ -696,6 +763,243 @@ void MainFormTest::showsEveryControlWhole() {
   QVERIFY(QTest::qWaitForWindowExposed(&shown.Window));
   QCoreApplication::processEvents();  // lays the tabs out
   QCOMPARE(ControlsCutOff(shown.Window), QStringList());
+}
+
+void MainFormTest::logPaneShowsEightLines_data() {
+  QTest::addColumn<QSize>("storedSize");
+  QTest::newRow("start size") << QSize();
+  QTest::newRow("smaller size stored") << QSize(400, 200);
+}
+
+void MainFormTest::logPaneShowsEightLines() {
+  QFETCH(QSize, storedSize);
+  StoreSites({"12"});
+  if (storedSize.isValid()) {
+    QWidget small;
+    small.resize(storedSize);
+    small.show();
+    QSettingsSiteStore store = Store();
+    store.StoreWindowGeometry(small.saveGeometry().toStdString());
+    QVERIFY(store.Sync());
+  }
+  ShownWindow shown;
+  auto& log = shown.Named<QPlainTextEdit>("StatusMemo");
+  QVERIFY(log.isVisible());
+  QVERIFY2(WholeLinesShown(log) >= 8, qPrintable(QString::number(WholeLinesShown(log))));
+}
+
+// The extra height goes to the log pane: everything else keeps its place and size
+// relative to the top or the bottom of the window.
+void MainFormTest::growingTheWindowGrowsOnlyTheLogPane() {
+  StoreSites({"12"});
+  ShownWindow shown;
+  const QStringList controls = {"StatusLabel",        "ConfigureButton", "SiteNamesLabel",
+                                "SiteTabControl",     "XMLDataEditCFG",  "StdOptionsGroupBox",
+                                "ZUBOptionsGroupBox", "ProcessButton",   "CloseButton"};
+  const auto placesOf = [&] {
+    QStringList places;
+    for (const QString& name : controls) {
+      const QWidget& control = ControlNamed<QWidget>(shown.Window, name);
+      const QRect area(control.mapTo(&shown.Window, QPoint(0, 0)), control.size());
+      const bool belowLog = area.top() > shown.Named<QPlainTextEdit>("StatusMemo").y();
+      const int fromEdge = belowLog ? shown.Window.height() - area.top() : area.top();
+      places << QStringLiteral("%1 %2 %3 %4x%5")
+                    .arg(name)
+                    .arg(area.left())
+                    .arg(fromEdge)
+                    .arg(area.width())
+                    .arg(area.height());
+    }
+    return places;
+  };
+  QCoreApplication::processEvents();  // lays the labels out for their texts
+  const QStringList atStart = placesOf();
+  const int logHeight = shown.Named<QPlainTextEdit>("StatusMemo").height();
+  shown.Window.resize(shown.Window.width(), shown.Window.height() + 200);
+  QCoreApplication::processEvents();
+  QCOMPARE(placesOf(), atStart);
+  QCOMPARE(shown.Named<QPlainTextEdit>("StatusMemo").height(), logHeight + 200);
+}
+
+// A status too long for its label keeps its beginning and its end in sight. The log,
+// also as saved, ends with it, after the settings messages shown again. The sites have
+// neither data file nor destination directory: the run writes nothing.
+void MainFormTest::finalStatusIsTheLogsLastLineAndTheTooltip() {
+  const std::vector<std::string> names = {"Harbour Front", "Old Town Square", "Riverside Terrace"};
+  {
+    QSettingsSiteStore store = Store();
+    store.SaveSites(names);
+    for (const std::string& name : names) {
+      SiteSettings shiftsOnly;
+      shiftsOnly.ShiftsCheck = true;
+      store.StoreSiteSettings(name, shiftsOnly);
+    }
+    QVERIFY(store.Sync());
+  }
+  QVERIFY(EditStoreFile("ShiftsCheckBoxCFG.Checked=true", "ShiftsCheckBoxCFG.Checked=yes"));
+  ShownWindow shown;
+  shown.Process();
+
+  const QString status = shown.Status().text();
+  QVERIFY2(status.startsWith(QStringLiteral("Processing. Harbour Front: No XML file.")) &&
+               status.endsWith(QStringLiteral("Done.")),
+           qPrintable(status));
+  QCOMPARE(shown.Status().toolTip(), status);
+  const QString displayed = shown.Status().DisplayedText();
+  QVERIFY2(displayed.startsWith(QStringLiteral("Processing.")) && displayed.contains(u'…') &&
+               displayed.endsWith(QStringLiteral("Done.")),
+           qPrintable(displayed));
+
+  const QStringList log = shown.LogLines();
+  QCOMPARE(log.last(), status);
+  QCOMPARE(log.count(status), 1);  // the logger logs the status without "Done."
+  const QString beforeStatus = log[log.size() - 2];
+  QVERIFY2(beforeStatus.contains(QStringLiteral("ShiftsCheckBoxCFG.Checked=yes")),
+           qPrintable(beforeStatus));
+
+  const QTemporaryDir folder;
+  const QString saved = folder.filePath(QStringLiteral("run.Log"));
+  SaveLogAs(shown.Window, saved);
+  QCOMPARE(QString::fromUtf8(FileContent(saved)).split(QStringLiteral("\r\n")),
+           log + QStringList(QString()));
+}
+
+void MainFormTest::enterPressesProcess_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<bool>("runs");
+  QTest::newRow("Return in the data file field")
+      << "XMLDataEditCFG" << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+  QTest::newRow("keypad Enter in the destination field")
+      << "DetinationDirectoryTextEditCFG" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+  QTest::newRow("Return on a check box")
+      << "SCDHRSCheckBoxCFG" << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+  QTest::newRow("Return on the site tabs")
+      << "SiteTabControl" << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+  QTest::newRow("Shift+Return in a field")
+      << "XMLDataEditCFG" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+  QTest::newRow("Return on Close presses Close")
+      << "CloseButton" << int(Qt::Key_Return) << int(Qt::NoModifier) << false;
+}
+
+void MainFormTest::enterPressesProcess() {
+  QFETCH(QString, control);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(bool, runs);
+  StoreSites({"12"});
+  ShownWindow shown;
+  QTest::keyClick(&ControlNamed<QWidget>(shown.Window, control), Qt::Key(key),
+                  Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(shown.Named<QPushButton>("ProcessButton").isEnabled(), !runs);
+  QCOMPARE(shown.Status().text() != QStringLiteral("No transfer perfomed"), runs);
+  QCOMPARE(shown.Window.isVisible(), control != QStringLiteral("CloseButton"));
+}
+
+void MainFormTest::enterInTheSiteDialogEndsOnlyTheDialog() {
+  StoreSites({"12"});
+  ShownWindow shown;
+  shown.ConfigureSites(QStringLiteral("14"), [](TSiteConfigDlg& dialog) {
+    QTest::mouseClick(&ControlNamed<QPushButton>(dialog, QStringLiteral("AddSiteButton")),
+                      Qt::LeftButton);
+    EndDialog(dialog, QStringLiteral("Enter"));
+  });
+  QCOMPARE(shown.TabCaptions(), QStringList({"12", "14"}));
+  QVERIFY(shown.Named<QPushButton>("ProcessButton").isEnabled());
+  QCOMPARE(shown.Status().text(), QStringLiteral("No transfer perfomed"));
+}
+
+// Every button, group and check box, and the labels of the text fields, with the letter
+// Alt selects it; no letter twice.
+void MainFormTest::mnemonicsAreUniqueAndCaptionsUnchanged() {
+  const QMap<QString, QString> captions = {
+      {"TopGroupBox", "Restaurant Sites"},
+      {"ConfigureButton", "Configure Sites..."},
+      {"DestGroupBox", "Data and Destination Location"},
+      {"XMLLabel", "QOR XML Data"},
+      {"XMLDataButton", "Browse..."},
+      {"DetinationDirectoryLabel", "Detination Directory"},
+      {"DestinationBrowseButton", "Browse..."},
+      {"StdOptionsGroupBox", "Standard export options"},
+      {"ScheduleOutCheckBoxCFG", "SCHEDULE.OUT"},
+      {"ShiftsCheckBoxCFG", "SHIFTS.TXT"},
+      {"CCFCheckBoxCFG", "yyyymmdd.CCF"},
+      {"ZUBOptionsGroupBox", "ZUB export options"},
+      {"SCDHRSCheckBoxCFG", "SCDHRS-C.TMP"},
+      {"EMPJQZUBCheckBoxCFG", "EMPJQZUB.DTX"},
+      {"PROJCheckBoxCFG", "PROJ.DTX"},
+      {"ProcessButton", "Process"},
+      {"CloseButton", "Close"},
+  };
+  ShownWindow shown;
+  QMap<QString, QString> texts;  // by control
+  for (const QPushButton* button : shown.Window.findChildren<QPushButton*>())
+    texts[button->objectName()] = button->text();
+  for (const QCheckBox* box : shown.Window.findChildren<QCheckBox*>())
+    texts[box->objectName()] = box->text();
+  for (const QGroupBox* group : shown.Window.findChildren<QGroupBox*>())
+    texts[group->objectName()] = group->title();
+  for (const QLabel* label : shown.Window.findChildren<QLabel*>()) {
+    if (label->buddy() != nullptr) texts[label->objectName()] = label->text();
+  }
+  QCOMPARE(texts.keys(), captions.keys());
+  QMap<QKeySequence, QString> controlOfMnemonic;
+  for (auto text = texts.cbegin(); text != texts.cend(); ++text) {
+    QCOMPARE(QString(text.value()).remove(u'&'), captions[text.key()]);
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text.value());
+    QVERIFY2(!mnemonic.isEmpty(), qPrintable(text.key()));
+    QVERIFY2(!controlOfMnemonic.contains(mnemonic),
+             qPrintable(text.key() + " and " + controlOfMnemonic[mnemonic]));
+    controlOfMnemonic[mnemonic] = text.key();
+  }
+}
+
+// The disabled "yyyymmdd.CCF" is passed over; after the log, Tab comes round again.
+void MainFormTest::tabGoesThroughTheControlsInOrder() {
+  StoreSites({"12", "14"});
+  ShownWindow shown;
+  QApplication::setActiveWindow(&shown.Window);
+  QVERIFY(QTest::qWaitForWindowActive(&shown.Window));
+  shown.Named<QPushButton>("ConfigureButton").setFocus();
+  QStringList order;
+  for (int step = 0; step < 15; ++step) {
+    order << QApplication::focusWidget()->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(order,
+           QStringList({"ConfigureButton", "SiteTabControl", "XMLDataEditCFG", "XMLDataButton",
+                        "DetinationDirectoryTextEditCFG", "DestinationBrowseButton",
+                        "ScheduleOutCheckBoxCFG", "ShiftsCheckBoxCFG", "SCDHRSCheckBoxCFG",
+                        "EMPJQZUBCheckBoxCFG", "PROJCheckBoxCFG", "ProcessButton", "CloseButton",
+                        "StatusMemo", "ConfigureButton"}));
+}
+
+// Cancelling the countdown keeps the window open. Closed then, the program ends as a
+// cancelled countdown without a window does; after Process, with that run's status
+// (site 12 has no data file).
+void MainFormTest::cancelledCountdownKeepsTheWindowOpen_data() {
+  QTest::addColumn<bool>("process");
+  QTest::addColumn<int>("status");
+  QTest::newRow("closed without a run") << false << int(esInterrupted);
+  QTest::newRow("Process pressed") << true << int(esSiteFailed);
+}
+
+void MainFormTest::cancelledCountdownKeepsTheWindowOpen() {
+  QFETCH(bool, process);
+  QFETCH(int, status);
+  StoreSites({"12"});
+  CommandLineSettings automatic;
+  automatic.AutoProcess = true;
+  automatic.Delay = 30;
+  const CountdownCanceller canceller;
+  ShownWindow shown(automatic);
+  QTRY_COMPARE(shown.Window.ProgramExitStatus(), std::optional<int>(esInterrupted));
+  QVERIFY(shown.Window.isVisible());
+  QCOMPARE(shown.Status().text(), QStringLiteral("No transfer perfomed"));
+  if (process) shown.Process();
+  shown.Window.close();
+  QCOMPARE(shown.Window.ProgramExitStatus(), std::optional<int>(status));
 }
 
 int RunMainFormTests(int argc, char** argv) {
