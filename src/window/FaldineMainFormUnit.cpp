@@ -534,7 +534,7 @@ int TFaldineMainForm::RunAllSites() {
     std::cerr << message << '\n';
     AddLogLine(message);
   }
-  AppendAfterRun(FSettingsMessages, /*diagnostics=*/{}, StatusLabel->text().toStdString());
+  AppendAfterRun(FSettingsMessages, result.Diagnostics, StatusLabel->text().toStdString());
   return status;
 }
 

@@ -853,9 +853,20 @@ void MainFormTest::finalStatusIsTheLogsLastLineAndTheTooltip() {
   const QStringList log = shown.LogLines();
   QCOMPARE(log.last(), status);
   QCOMPARE(log.count(status), 1);  // the logger logs the status without "Done."
-  const QString beforeStatus = log[log.size() - 2];
-  QVERIFY2(beforeStatus.contains(QStringLiteral("ShiftsCheckBoxCFG.Checked=yes")),
-           qPrintable(beforeStatus));
+  // Before it: the re-added settings message, then the sites' diagnostic lines.
+  qsizetype line = log.size() - 2;
+  QStringList diagnostics;
+  while (line >= 0 && log[line].startsWith(QStringLiteral("faldine: site "))) {
+    diagnostics.prepend(log[line--]);
+  }
+  QVERIFY(line >= 0);
+  QVERIFY2(log[line].contains(QStringLiteral("ShiftsCheckBoxCFG.Checked=yes")),
+           qPrintable(log[line]));
+  for (const std::string& name : names) {
+    const QString expected =
+        QStringLiteral("faldine: site %1: data file: ").arg(QString::fromStdString(name));
+    QVERIFY2(!diagnostics.filter(expected).isEmpty(), qPrintable(diagnostics.join(u'\n')));
+  }
 
   const QTemporaryDir folder;
   const QString saved = folder.filePath(QStringLiteral("run.Log"));
