@@ -13,6 +13,7 @@
 
 #include "settings/OpenSiteStore.h"
 #include "settings/RegistryTestSupport.h"
+#include "settings/SiteSettingsExpectations.h"
 
 namespace faldine {
 
@@ -43,18 +44,6 @@ SiteSettings SampleSettings(const std::string& name) {
   settings.DestinationDirectory = "\\\\server\\qor\\" + name + "\\out";
   settings.ShiftsCheck = settings.ProjCheck = true;
   return settings;
-}
-
-void ExpectSameSettings(const SiteSettings& actual, const SiteSettings& expected) {
-  EXPECT_EQ(actual.SiteName, expected.SiteName);
-  EXPECT_EQ(actual.XMLExportPath, expected.XMLExportPath);
-  EXPECT_EQ(actual.DestinationDirectory, expected.DestinationDirectory);
-  EXPECT_EQ(actual.ScheduleOutCheck, expected.ScheduleOutCheck);
-  EXPECT_EQ(actual.ShiftsCheck, expected.ShiftsCheck);
-  EXPECT_EQ(actual.CCFCheck, expected.CCFCheck);
-  EXPECT_EQ(actual.ScdHrsCheck, expected.ScdHrsCheck);
-  EXPECT_EQ(actual.EmpJQZUBCheck, expected.EmpJQZUBCheck);
-  EXPECT_EQ(actual.ProjCheck, expected.ProjCheck);
 }
 
 // A missing key is a store without sites, not a store that cannot be read; nothing is
