@@ -19,9 +19,9 @@ const std::string kSitesKey = "Sites";
 std::string AsWritten(const StoredValue& value) {
   if (value.Kind != StoredValue::Form::List) return value.Text;
   std::string text;
-  for (const std::string& element : value.Elements) {
-    if (&element != &value.Elements.front()) text += ',';
-    text += element;
+  for (std::size_t index = 0; index < value.Elements.size(); ++index) {
+    if (index > 0) text += ',';
+    text += value.Elements[index];
   }
   return text;
 }
