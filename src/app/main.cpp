@@ -1,8 +1,10 @@
 // Program start: reads the command line and opens the main window, or runs the sites
 // without a window when asked to (/nogui), or in automatic mode when there is no
 // display. The window is a program of its own, started in this one's place, so that a
-// run without a window loads no window library. Whatever happens, the program ends
-// with a message and one of the exit statuses of ExitStatus.
+// run without a window loads no window library. A build without the window program
+// (FALDINE_WITH_WINDOW=0: without Qt, and on Windows for now) runs automatic mode
+// without a window too, and answers a call for the window with its usage. Whatever
+// happens, the program ends with a message and one of the exit statuses of ExitStatus.
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -23,9 +25,15 @@
 #include "files/FileSystem.h"
 #include "settings/OpenSiteStore.h"
 
+#ifndef FALDINE_WITH_WINDOW
+#error "FALDINE_WITH_WINDOW must be defined as 0 or 1"
+#endif
+
 namespace faldine {
 
 namespace {
+
+constexpr bool kWindowIsBuilt = FALDINE_WITH_WINDOW;
 
 constexpr const char* kUsage =
     "Usage: faldine [@CONFIG] [/auto | /autoexit] [/delay[=N]] [/nogui] [/wait[=S]]\n"
@@ -132,6 +140,12 @@ int RunWithWindow(const std::vector<std::string>& commandLine) {
   return esNoWindow;
 }
 
+// The window is needed and this build has none: the usage says what it can do instead.
+int WindowIsNotBuilt() {
+  std::cerr << kUsage << "\nThe window is not part of this build; use /nogui.\n";
+  return esNoWindow;
+}
+
 int Run(int argc, char** argv) {
   const std::vector<std::string> commandLine = CommandLineArguments(argc, argv);
   const std::vector<std::string> arguments(commandLine.begin() + 1, commandLine.end());
@@ -148,10 +162,11 @@ int Run(int argc, char** argv) {
   TParamEval parameters;
   parameters.ParseCommandLine(arguments);
   const CommandLineSettings settings = GetCommandLineSettings(parameters);
-  const bool withoutWindow =
-      parameters.FindBinarySwitch("nogui") || (settings.AutoProcess && !HasDisplay());
-  if (!withoutWindow) return RunWithWindow(commandLine);
-  return RunWithoutWindow(settings, ProgramName(commandLine.front()));
+  const bool withoutWindow = parameters.FindBinarySwitch("nogui") ||
+                             (settings.AutoProcess && (!kWindowIsBuilt || !HasDisplay()));
+  if (withoutWindow) return RunWithoutWindow(settings, ProgramName(commandLine.front()));
+  if (!kWindowIsBuilt) return WindowIsNotBuilt();
+  return RunWithWindow(commandLine);
 }
 
 // The exit status once standard output is closed: a write or close of it that failed is

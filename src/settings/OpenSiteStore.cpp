@@ -1,5 +1,6 @@
 // Compiled with FALDINE_WITH_QT=1 into faldine_qtsettings, which holds the settings store;
-// without Qt into the program itself (see CMakeLists.txt).
+// without Qt into the program itself (see CMakeLists.txt), whose settings store is then
+// the registry on Windows, and none elsewhere.
 #include "settings/OpenSiteStore.h"
 
 #include <utility>
@@ -12,13 +13,15 @@
 #if FALDINE_WITH_QT
 #include "settings/QSettingsSiteStore.h"
 #include "settings/QtStrings.h"
+#elif defined(_WIN32)
+#include "settings/RegistrySiteStore.h"
 #endif
 
 namespace faldine {
 
 namespace {
 
-#if !FALDINE_WITH_QT
+#if !FALDINE_WITH_QT && !defined(_WIN32)
 // The settings store of a build that has none: it cannot be read, and says what to do.
 class MissingSettingsStore : public SiteStore {
  public:
@@ -54,6 +57,8 @@ std::unique_ptr<SiteStore> OpenSiteStore(const std::string& configFilePath,
   }
 #if FALDINE_WITH_QT
   return std::make_unique<QSettingsSiteStore>(ToQString(storeName), std::move(onMessage));
+#elif defined(_WIN32)
+  return std::make_unique<RegistrySiteStore>(storeName, std::move(onMessage));
 #else
   (void)storeName;
   return std::make_unique<MissingSettingsStore>();

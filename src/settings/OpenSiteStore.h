@@ -12,8 +12,9 @@ namespace faldine {
 // The site configuration file `configFilePath` (@CONFIG) when it is not empty; otherwise
 // the settings store named `storeName` (the program file's base name), read as it is
 // opened. Messages about the store's content go to `onMessage`.
-// A build without Qt has no settings store: without a configuration file the store
-// returned is unusable, its ReadFailure naming what to do instead.
+// A build without Qt keeps its settings store in the registry on Windows; elsewhere it
+// has none: without a configuration file the store returned is unusable, its
+// ReadFailure naming what to do instead.
 std::unique_ptr<SiteStore> OpenSiteStore(const std::string& configFilePath,
                                          const std::string& storeName,
                                          SiteStore::MessageSink onMessage);

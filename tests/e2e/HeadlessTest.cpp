@@ -702,8 +702,7 @@ TEST(Headless, CtrlCDuringTheCountdownProcessesNothing) {
 }
 #else
 // Without a settings store, a run that would take its sites from it says what to do
-// instead, with or without a window asked for, and touches nothing; a window cannot
-// be started.
+// instead, and touches nothing.
 TEST(Headless, BuildWithoutQtHasNoSettingsStore) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"/nogui"}, {"/auto"}, {"/nogui", "/delay=5"}}) {
@@ -716,17 +715,46 @@ TEST(Headless, BuildWithoutQtHasNoSettingsStore) {
     EXPECT_EQ(result.Out, "");
     EXPECT_TRUE(FilesBelow(run.Path()) == before) << "files touched";
   }
-  const TempDir dir;
-  const ProgramRun window = RunProgram(dir.Path(), {"@sites.xml"});
-  EXPECT_EQ(window.ExitStatus, 3);
-  EXPECT_EQ(window.Err.rfind("Faldine: the window program \"", 0), 0u) << window.Err;
-  EXPECT_NE(window.Err.find("\" cannot be started (No such file or directory); run with /nogui "
-                            "to process the sites without it.\n"),
-            std::string::npos)
-      << window.Err;
-  EXPECT_EQ(window.Out, "");
 }
 #endif  // FALDINE_WITH_QT
+
+#if !FALDINE_WITH_WINDOW
+// A build without the window program: a call for the window, display or not, gets the
+// usage and exit status 3 and touches nothing; automatic mode runs without a window even
+// where a display is set, as /nogui does.
+TEST(Headless, BuildWithoutTheWindow) {
+  const TempDir dir;
+  const std::string usage = RunProgram(dir.Path(), {"--help"}).Out;
+  ASSERT_EQ(usage.rfind("Usage: faldine", 0), 0u);
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                    {"@sites.xml"},
+                                                    {"/unknown", "@sites.xml"},
+                                                    {"/nogui=false", "@sites.xml"}}) {
+    SCOPED_TRACE(arguments.empty() ? "no parameter" : arguments.back());
+    const E2ECase run("configuration-file");
+    const auto before = FilesBelow(run.Path());
+    const ProgramRun window = run.Run(arguments, {{"DISPLAY", ":0"}});
+    EXPECT_EQ(window.ExitStatus, 3);
+    EXPECT_EQ(window.Err, usage + "\nThe window is not part of this build; use /nogui.\n");
+    EXPECT_EQ(window.Out, "");
+    EXPECT_TRUE(FilesBelow(run.Path()) == before) << "files touched";
+  }
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/auto", "@sites.xml"}, {"--autoexit", "@sites.xml"}}) {
+    SCOPED_TRACE(arguments.front());
+    const E2ECase run("configuration-file");
+    const ProgramRun result = run.Run(arguments, {{"DISPLAY", ":0"}});
+    EXPECT_EQ(result.ExitStatus, 1);  // the fixture's failing sites
+    EXPECT_EQ(result.Err, ConfigurationFileDiagnostics(run.Path()));
+    run.ExpectGolden(result);
+  }
+  const E2ECase countdown("configuration-file");
+  const ProgramRun result = countdown.Run({"/delay=1", "@sites.xml"}, {{"DISPLAY", ":0"}});
+  EXPECT_EQ(result.ExitStatus, 1);
+  EXPECT_EQ(result.Err.rfind("1 seconds left\nCountdown complete\n", 0), 0u) << result.Err;
+  countdown.ExpectGolden(result);
+}
+#endif  // !FALDINE_WITH_WINDOW
 
 TEST(Headless, HelpVersionAndTheMissingWindow) {
   const TempDir dir;
@@ -801,6 +829,7 @@ TEST(Headless, WindowThatCannotBeOpened) {
 }
 #endif  // FALDINE_WITH_QT
 
+#if FALDINE_WITH_WINDOW
 // The window is a program of its own: without it, the program says so and ends with
 // exit status 3, while a run without a window still works.
 TEST(Headless, WindowProgramThatIsMissing) {
@@ -815,10 +844,10 @@ TEST(Headless, WindowProgramThatIsMissing) {
   EXPECT_EQ(run.Err, "Faldine: the window program \"" + windowProgram +
                          "\" cannot be started (No such file or directory); run with /nogui "
                          "to process the sites without it.\n");
-  // No site is defined (1); without Qt there is no settings store to define one (2).
-  EXPECT_EQ(RunProgram(dir.Path(), {"/nogui"}, {}, -1, program.c_str()).ExitStatus,
-            FALDINE_WITH_QT ? 1 : 2);
+  // No site is defined.
+  EXPECT_EQ(RunProgram(dir.Path(), {"/nogui"}, {}, -1, program.c_str()).ExitStatus, 1);
 }
+#endif  // FALDINE_WITH_WINDOW
 
 }  // namespace
 

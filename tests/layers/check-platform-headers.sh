@@ -21,7 +21,7 @@ report() {  # report DESCRIPTION LINES
 
 report "System headers outside a platform seam" \
   "$(grep -rnE "$system_headers" src tests bench --include='*.h' --include='*.cpp' |
-     grep -vE '^(src/window/|[^:]*Posix\.cpp:)' || true)"
+     grep -vE '^(src/window/|[^:]*(Posix|Win32)\.cpp:)' || true)"
 report "Qt headers outside the QSettings store and the window" \
   "$(grep -rnE "$qt_headers" src --include='*.h' --include='*.cpp' |
      grep -vE '^(src/window/|src/settings/QSettingsSiteStore\.|src/settings/QtStrings\.h:)' || true)"

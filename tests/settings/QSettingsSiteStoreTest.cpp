@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestFiles.h"
+#include "settings/SiteSettingsExpectations.h"
 
 namespace faldine {
 
@@ -46,18 +47,6 @@ SiteSettings SampleSettings(const std::string& name) {
   settings.DestinationDirectory = "/srv/out/" + name + "/";
   settings.ShiftsCheck = settings.ProjCheck = true;
   return settings;
-}
-
-void ExpectSameSettings(const SiteSettings& actual, const SiteSettings& expected) {
-  EXPECT_EQ(actual.SiteName, expected.SiteName);
-  EXPECT_EQ(actual.XMLExportPath, expected.XMLExportPath);
-  EXPECT_EQ(actual.DestinationDirectory, expected.DestinationDirectory);
-  EXPECT_EQ(actual.ScheduleOutCheck, expected.ScheduleOutCheck);
-  EXPECT_EQ(actual.ShiftsCheck, expected.ShiftsCheck);
-  EXPECT_EQ(actual.CCFCheck, expected.CCFCheck);
-  EXPECT_EQ(actual.ScdHrsCheck, expected.ScdHrsCheck);
-  EXPECT_EQ(actual.EmpJQZUBCheck, expected.EmpJQZUBCheck);
-  EXPECT_EQ(actual.ProjCheck, expected.ProjCheck);
 }
 
 // The README's example of a store written by hand: the code block that begins with
