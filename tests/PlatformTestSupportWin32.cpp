@@ -7,10 +7,13 @@
 #include <clocale>
 #include <condition_variable>
 #include <cstdlib>
+#include <cwchar>
 #include <future>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "PlatformTestSupport.h"
 #include "files/FileAccess.h"
