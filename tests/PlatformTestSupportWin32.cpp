@@ -27,6 +27,20 @@ std::wstring SystemPath(const std::string& path) { return WideFromUtf8(path); }
 
 }  // namespace
 
+std::optional<std::string> MissingFeature(PlatformFeature feature) {
+  switch (feature) {
+    case PlatformFeature::SpecialFiles:
+      return "Windows has no FIFOs or socket files";
+    case PlatformFeature::PermissionBits:
+      return "Windows files have no permission bits but the read-only attribute";
+    case PlatformFeature::SymbolicLinks:
+      return "symbolic links need a privilege that ordinary users lack on Windows";
+    case PlatformFeature::DirectoryTimes:
+      return "the modification time of a directory cannot be set here";
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> MakeUniqueDirectory(const std::string& prefix) {
   static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;
