@@ -4,20 +4,9 @@
 // charges then. Ordinary pages: large pages need a privilege users do not have.
 #include <windows.h>
 
-#include <cstdint>
-
 #include "xml/DocumentMemory.h"
 
 namespace faldine {
-
-namespace {
-
-char* AlignUp(char* address) {
-  const auto value = reinterpret_cast<std::uintptr_t>(address);
-  return reinterpret_cast<char*>((value + kLargePageSize - 1) & ~(kLargePageSize - 1));
-}
-
-}  // namespace
 
 void* ReserveDocumentMemory(std::size_t size) {
   // A reservation is given back whole only, so the aligned piece is reserved anew at the
@@ -26,7 +15,7 @@ void* ReserveDocumentMemory(std::size_t size) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     void* probe = ::VirtualAlloc(nullptr, size + kLargePageSize, MEM_RESERVE, PAGE_NOACCESS);
     if (probe == nullptr) return nullptr;
-    char* const start = AlignUp(static_cast<char*>(probe));
+    char* const start = AlignUpToLargePage(static_cast<char*>(probe));
     ::VirtualFree(probe, 0, MEM_RELEASE);
     if (void* reserved = ::VirtualAlloc(start, size, MEM_RESERVE, PAGE_NOACCESS)) return reserved;
   }
