@@ -254,7 +254,7 @@ std::string SystemAnsiCodePageName() {
   // A system whose ANSI code page is UTF-8 still has back-office programs that read
   // windows-1252.
   const UINT codePage = ::GetACP();
-  return codePage == CP_UTF8 ? "windows-1252" : "cp" + std::to_string(codePage);
+  return "WINDOWS-" + std::to_string(codePage == CP_UTF8 ? 1252 : codePage);
 }
 
 }  // namespace faldine
