@@ -13,6 +13,19 @@
 
 namespace faldine {
 
+// --- What the platform lacks
+
+// What a test may need that not every platform has.
+enum class PlatformFeature {
+  SpecialFiles,    // FIFOs and socket files
+  PermissionBits,  // permission bits beyond "read-only", a mask for new files
+  SymbolicLinks,   // symbolic links made by an ordinary user
+  DirectoryTimes,  // setting the modification time of a directory
+};
+// Why the platform lacks `feature`; nothing when it has it. A test that needs it skips
+// with that reason.
+std::optional<std::string> MissingFeature(PlatformFeature feature);
+
 // --- Directories and special files
 
 // Creates a new directory named `prefix` and six letters or digits that make the name

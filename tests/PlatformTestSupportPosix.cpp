@@ -20,6 +20,8 @@
 
 namespace faldine {
 
+std::optional<std::string> MissingFeature(PlatformFeature) { return std::nullopt; }
+
 std::optional<std::string> MakeUniqueDirectory(const std::string& prefix) {
   std::string path = prefix + "XXXXXX";
   if (::mkdtemp(path.data()) == nullptr) return std::nullopt;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "files/FileSystem.h"
+#include "text/EncodingConverter.h"
 
 namespace faldine {
 
@@ -55,7 +56,7 @@ bool WriteQuestionMark(const UnencodableCharacter&, std::string& replacement) {
 
 std::string AnsiCodePageName() {
   const char* name = std::getenv("FALDINE_CODEPAGE");
-  return name != nullptr && *name != '\0' ? name : "WINDOWS-1252";
+  return name != nullptr && *name != '\0' ? name : SystemAnsiCodePageName();
 }
 
 bool AnsiCodePageIsUsable() { return Utf8Encoder(AnsiCodePageName()).IsAsciiCompatible(); }

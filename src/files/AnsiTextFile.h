@@ -35,7 +35,8 @@ class EInOutError : public std::runtime_error {
   std::optional<FileFailure> FFailure;
 };
 
-// The code page the text files are written in.
+// The code page the text files are written in: FALDINE_CODEPAGE, else the system's
+// (SystemAnsiCodePageName).
 std::string AnsiCodePageName();
 
 // Whether text files can be written in AnsiCodePageName(): iconv knows it by a plain

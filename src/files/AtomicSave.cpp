@@ -11,20 +11,14 @@ namespace faldine {
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 // The path with its symbolic links followed to the file they name, which may not
 // exist yet. Gives up (returning the last path reached) after a chain of 40 links.
 std::string FollowSymbolicLinks(std::string path) {
   for (int hops = 0; hops < 40; ++hops) {
     const std::optional<std::string> target = SymbolicLinkTarget(path);
     if (!target) break;
-    path = target->front() == '/' ? *target : DirectoryOf(path) + "/" + *target;
+    path = IsAbsolutePath(*target) ? *target
+                                   : IncludeTrailingPathDelimiter(ParentDirectory(path)) + *target;
   }
   return path;
 }
@@ -84,10 +78,10 @@ bool AtomicFileSave::Begin(const std::string& path, const FileIdentity* expected
   FReplaced = replaced ? std::optional<FileAttributes>(replaced->Attributes) : std::nullopt;
   if (!StillExpected()) return Fail(ReplaceOutcome::FileChanged);
 
-  const std::string directory = DirectoryOf(FTarget);
+  const std::string directory = ParentDirectory(FTarget);
   RemoveStaleTemporaryFiles(directory, FTarget);
-  std::string temporaryPath =
-      directory + "/" + TemporaryPrefix(FTarget) + std::string(kTemporaryRandomLength, 'X');
+  std::string temporaryPath = IncludeTrailingPathDelimiter(directory) + TemporaryPrefix(FTarget) +
+                              std::string(kTemporaryRandomLength, 'X');
   FTemporary = CreateUniqueFile(temporaryPath);
   if (FTemporary == kNoFile) return Fail(ReplaceOutcome::Failed);
   FTemporaryPath = std::move(temporaryPath);
@@ -108,7 +102,7 @@ ReplaceOutcome AtomicFileSave::Commit(FileIdentity* written) {
       Fail(ReplaceOutcome::FileChanged);
     } else if (RenameFile(FTemporaryPath, FTarget)) {
       FTemporaryPath.clear();
-      SyncDirectory(DirectoryOf(FTarget));  // the rename is done and visible already
+      SyncDirectory(ParentDirectory(FTarget));  // the rename is done and visible already
       if (written != nullptr) *written = newIdentity;
       return ReplaceOutcome::Replaced;
     } else {

@@ -6,6 +6,8 @@
 #include <thread>
 #include <tuple>
 
+#include "files/FileSystem.h"
+
 namespace faldine {
 
 namespace {
@@ -14,15 +16,6 @@ using Clock = std::chrono::steady_clock;
 
 // How often a held lock is tried again.
 constexpr std::chrono::milliseconds kPollInterval{100};
-
-// The directory that holds `path`: "." for a bare name, "/" for a name at the root.
-std::string ParentOf(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // Opens the directory `path` for locking or, when it does not exist (yet), its nearest
 // existing ancestor; `opened` receives the path opened. kNoFile with errno when none
@@ -37,7 +30,7 @@ NativeFile OpenNearestDirectory(std::string path, std::string& opened) {
     }
     // A name that is missing, or a file where a directory should be.
     if (errno != ENOENT && errno != ENOTDIR) return kNoFile;
-    std::string parent = ParentOf(path);
+    std::string parent = ParentDirectory(path);
     if (parent == path) return kNoFile;
     path = std::move(parent);
   }

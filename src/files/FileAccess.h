@@ -1,6 +1,7 @@
 // The file system as the platform offers it: the few calls the file layer is built on,
-// free of any platform type. FileAccessPosix.cpp implements them with the POSIX calls.
-// Every call that fails sets errno, which the callers report.
+// free of any platform type. FileAccessPosix.cpp implements them with the POSIX calls,
+// FileAccessWin32.cpp with the Windows calls. Every call that fails sets errno, which the
+// callers report.
 #pragma once
 
 #include <cstddef>
@@ -51,9 +52,14 @@ enum class Links { Followed, NotFollowed };
 // path names nothing or cannot be looked at.
 std::optional<FileStatus> StatusOf(const std::string& path, Links links);
 std::optional<FileStatus> StatusOfOpenFile(NativeFile file);
-// What the symbolic link at `path` holds, as written in it; nothing when `path` is no
-// symbolic link or it cannot be read.
+// What the symbolic link at `path` holds, as written in it (on Windows: the absolute path
+// of what it names); nothing when `path` is no symbolic link or it cannot be read.
 std::optional<std::string> SymbolicLinkTarget(const std::string& path);
+// The one path of the file or directory `path` names, however it is spelled: absolute,
+// with symbolic links, "." and ".." resolved and, where the file system ignores the case
+// of names (Windows), spelled as the file system keeps it. Nothing when `path` names
+// nothing.
+std::optional<std::string> FinalPath(const std::string& path);
 
 // Opens `path` for reading without waiting for a writer, should it be a FIFO.
 NativeFile OpenFileForReading(const std::string& path);
@@ -100,7 +106,8 @@ void RemoveEntriesWhere(const std::string& directory, std::string_view namePrefi
 NativeFile OpenDirectoryForLocking(const std::string& path);
 enum class LockAttempt { Locked, HeldElsewhere, Failed };
 // Takes the exclusive lock of the open directory without waiting; the lock goes when
-// the directory is closed or the process ends.
+// the directory is closed or the process ends. (On Windows a lock is owned by the thread
+// that took it, which must be the one that closes the directory.)
 LockAttempt TryLockDirectory(NativeFile directory);
 
 }  // namespace faldine

@@ -65,6 +65,14 @@ std::optional<std::string> SymbolicLinkTarget(const std::string& path) {
   return target;
 }
 
+std::optional<std::string> FinalPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string result(resolved);
+  ::free(resolved);
+  return result;
+}
+
 NativeFile OpenFileForReading(const std::string& path) {
   // For a regular file the non-blocking flag changes nothing.
   return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

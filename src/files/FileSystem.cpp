@@ -1,5 +1,6 @@
 #include "files/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,20 @@ std::optional<std::size_t> ReadWhole(NativeFile file, std::size_t expectedSize,
     }
   }
   return std::nullopt;  // no memory for it
+}
+
+// How many characters of `path` name its root: "/" (and on Windows "\", "C:", "C:\").
+std::size_t RootLength(std::string_view path) {
+  if (!path.empty() && IsPathDelimiter(path.front())) return 1;
+  const bool driveLetters = kPathDelimiter == '\\';
+  if (driveLetters && path.size() >= 2 && path[1] == ':') {
+    return path.size() > 2 && IsPathDelimiter(path[2]) ? 3 : 2;
+  }
+  return 0;
+}
+
+std::size_t LastPathDelimiter(std::string_view path) {
+  return path.find_last_of(kPathDelimiter == '/' ? "/" : "/\\");
 }
 
 bool IsRegularFile(const std::optional<FileStatus>& status) {
@@ -96,17 +111,17 @@ std::optional<std::uintmax_t> RegularFileSize(const std::string& path) {
 
 bool FileExists(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return std::filesystem::is_regular_file(PathFromUtf8(path), error);
 }
 
 bool DirectoryExists(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_directory(path, error);
+  return std::filesystem::is_directory(PathFromUtf8(path), error);
 }
 
 std::string UnreadableFileCause(const std::string& path) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), error);
   if (error) return error.message();
   if (!std::filesystem::is_regular_file(status)) return "not a regular file";
   const ReadOnlyFile file(path);
@@ -115,7 +130,7 @@ std::string UnreadableFileCause(const std::string& path) {
 
 bool ForceDirectories(const std::string& path, std::string* cause) {
   std::error_code error;
-  std::filesystem::create_directories(path, error);
+  std::filesystem::create_directories(PathFromUtf8(path), error);
   if (DirectoryExists(path)) return true;
   if (cause != nullptr) *cause = error ? error.message() : "Not a directory";
   return false;
@@ -128,18 +143,42 @@ void RemoveFileIfPresent(const std::string& path) {
 std::string AbsolutePath(std::string_view path) {
   if (path.empty()) return {};
   std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return (error ? std::filesystem::path(path) : absolute).lexically_normal().string();
+  const std::filesystem::path given = PathFromUtf8(path);
+  const std::filesystem::path absolute = std::filesystem::absolute(given, error);
+  return Utf8FromPath((error ? given : absolute).lexically_normal());
+}
+
+bool IsPathDelimiter(char c) { return c == '/' || c == kPathDelimiter; }
+
+std::filesystem::path PathFromUtf8(std::string_view path) {
+  return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
+bool IsAbsolutePath(std::string_view path) { return RootLength(path) > 0; }
+
+std::string ParentDirectory(std::string_view path) {
+  const std::size_t root = RootLength(path);
+  while (path.size() > root && IsPathDelimiter(path.back())) path.remove_suffix(1);
+  const std::size_t delimiter = LastPathDelimiter(path);
+  if (delimiter == std::string_view::npos || delimiter < root) {
+    return root > 0 ? std::string(path.substr(0, root)) : ".";
+  }
+  return std::string(path.substr(0, std::max(delimiter, root)));
 }
 
 std::string IncludeTrailingPathDelimiter(std::string_view path) {
   std::string result(path);
-  if (result.empty() || result.back() != '/') result += '/';
+  if (result.empty() || !IsPathDelimiter(result.back())) result += kPathDelimiter;
   return result;
 }
 
 std::string ExtractFileName(std::string_view path) {
-  const std::size_t delimiter = path.rfind('/');
+  const std::size_t delimiter = LastPathDelimiter(path);
   return std::string(delimiter == std::string_view::npos ? path : path.substr(delimiter + 1));
 }
 

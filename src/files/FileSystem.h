@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +83,20 @@ bool ForceDirectories(const std::string& path, std::string* cause = nullptr);
 // Removes the file (or a symbolic link itself), never a directory; a failure is ignored
 // (the file may not exist).
 void RemoveFileIfPresent(const std::string& path);
+// The platform's path delimiter: '/', on Windows '\'.
+inline constexpr char kPathDelimiter =
+    static_cast<char>(std::filesystem::path::preferred_separator);
+// Whether `c` separates the parts of a path: '/', and on Windows '\' as well.
+bool IsPathDelimiter(char c);
+// A path of the program's (UTF-8) as the standard library's path, and back: never read
+// in the system's code page, which on Windows is not UTF-8.
+std::filesystem::path PathFromUtf8(std::string_view path);
+std::string Utf8FromPath(const std::filesystem::path& path);
+// Whether `path` begins at a root ("/"; on Windows "\\" or a drive, "C:\\").
+bool IsAbsolutePath(std::string_view path);
+// The directory that holds `path`: "." for a bare name, the root ("/", "C:\") for a
+// name in the root.
+std::string ParentDirectory(std::string_view path);
 // The path made absolute against the working directory, "." and ".." removed (symbolic
 // links are not resolved): how messages name a file. Empty for an empty path.
 std::string AbsolutePath(std::string_view path);

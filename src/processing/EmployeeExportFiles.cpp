@@ -1,19 +1,17 @@
 #include "processing/EmployeeExportFiles.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 #include <tuple>
 #include <utility>
 
+#include "files/FileAccess.h"
 #include "text/TextUtils.h"
 
 namespace faldine {
 
 std::string DataFileKey(std::string_view path) {
-  std::error_code error;
-  const std::filesystem::path canonical = std::filesystem::canonical(path, error);
-  return error ? std::string(path) : canonical.string();
+  const std::string spelled(path);
+  return FinalPath(spelled).value_or(spelled);
 }
 
 void EmployeeExportFiles::Count(const std::string& key, std::string_view path,

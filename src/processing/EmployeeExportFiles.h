@@ -30,10 +30,11 @@ enum class EmployeeWriterOutcome {
   FinishedThenRaised,  // wrote all its lines, then a later writer of the site raised
 };
 
-// The key a data file is known by: its canonical path (symbolic links, "." and ".."
-// resolved), or `path` itself when that cannot be resolved. Take it when the site is
-// processed: a later change of the file system must not change which file it names.
-// (Not its inode: every save gives the file a new one.)
+// The key a data file is known by: its one path (FinalPath: symbolic links, "." and ".."
+// resolved, and on Windows spelled as the file system keeps it, so that "data.xml" and
+// "DATA.xml" are one file there), or `path` itself when that cannot be resolved. Take it when the
+// site is processed: a later change of the file system must not change which file it names. (Not
+// its inode: every save gives the file a new one.)
 std::string DataFileKey(std::string_view path);
 
 class EmployeeExportFiles {

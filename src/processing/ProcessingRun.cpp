@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <map>
 
 #include "files/AnsiTextFile.h"
@@ -440,9 +439,7 @@ std::vector<std::string> DirectoriesOfSite(const SiteSettings& settings) {
   if (!destination.empty()) directories.push_back(destination);
   const std::string dataFile(Trim(settings.XMLExportPath));
   if (!dataFile.empty()) {
-    const std::filesystem::path directory =
-        std::filesystem::path(DataFileKey(dataFile)).parent_path();
-    directories.push_back(directory.empty() ? "." : directory.string());
+    directories.push_back(ParentDirectory(DataFileKey(dataFile)));
   }
   return directories;
 }

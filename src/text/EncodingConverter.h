@@ -1,5 +1,6 @@
 // A converter of text from one encoding to another, as the platform provides it.
-// EncodingConverterPosix.cpp implements it with the C library's iconv.
+// EncodingConverterPosix.cpp implements it with the C library's iconv,
+// EncodingConverterWin32.cpp with the Windows code pages.
 #pragma once
 
 #include <cstddef>
@@ -40,5 +41,10 @@ class EncodingConverter {
  private:
   void* FHandle = nullptr;
 };
+
+// The encoding the back-office files are written in unless FALDINE_CODEPAGE names
+// another: windows-1252 on POSIX; on Windows the system's ANSI code page (windows-1252
+// where that is UTF-8).
+std::string SystemAnsiCodePageName();
 
 }  // namespace faldine

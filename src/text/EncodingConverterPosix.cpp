@@ -64,4 +64,6 @@ void EncodingConverter::Reset() {
   iconv(static_cast<iconv_t>(FHandle), nullptr, nullptr, nullptr, nullptr);
 }
 
+std::string SystemAnsiCodePageName() { return "WINDOWS-1252"; }
+
 }  // namespace faldine

@@ -4,12 +4,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace faldine {
 
 // What reservations and the memory behind them are aligned to: the size of a large page
 // (2 MiB), so that the system can map each such piece with one page.
 inline constexpr std::size_t kLargePageSize = std::size_t{2} << 20;
+
+// `address` rounded up to a multiple of kLargePageSize.
+inline char* AlignUpToLargePage(char* address) {
+  const auto value = reinterpret_cast<std::uintptr_t>(address);
+  return reinterpret_cast<char*>((value + kLargePageSize - 1) & ~(kLargePageSize - 1));
+}
 
 // Reserves `size` bytes (a multiple of kLargePageSize) of address space, aligned to
 // kLargePageSize, without memory behind them yet; nullptr when the system refuses.

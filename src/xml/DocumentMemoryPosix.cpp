@@ -6,18 +6,7 @@
 
 #include <sys/mman.h>
 
-#include <cstdint>
-
 namespace faldine {
-
-namespace {
-
-char* AlignUp(char* address) {
-  const auto value = reinterpret_cast<std::uintptr_t>(address);
-  return reinterpret_cast<char*>((value + kLargePageSize - 1) & ~(kLargePageSize - 1));
-}
-
-}  // namespace
 
 void* ReserveDocumentMemory(std::size_t size) {
   // Mapped a large page longer, then cut to a piece aligned to one.
@@ -25,7 +14,7 @@ void* ReserveDocumentMemory(std::size_t size) {
   void* mapped = ::mmap(nullptr, mappedSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) return nullptr;
   char* const begin = static_cast<char*>(mapped);
-  char* const start = AlignUp(begin);
+  char* const start = AlignUpToLargePage(begin);
   char* const end = begin + mappedSize;
   if (start > begin) ::munmap(begin, static_cast<std::size_t>(start - begin));
   if (end > start + size) ::munmap(start + size, static_cast<std::size_t>(end - (start + size)));

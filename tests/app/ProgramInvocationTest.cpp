@@ -11,7 +11,7 @@ namespace {
 TEST(ProgramInvocation, OwnProgramPathIsTheRunningProgramsFile) {
   const std::filesystem::path path = OwnProgramPath();
   EXPECT_TRUE(path.is_absolute()) << path;
-  EXPECT_EQ(path.filename(), "faldine_tests");
+  EXPECT_EQ(path.stem(), "faldine_tests");  // "faldine_tests.exe" on Windows
   EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
 }
 

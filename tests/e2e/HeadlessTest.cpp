@@ -838,14 +838,14 @@ TEST(Headless, WindowProgramThatIsMissing) {
   fs::create_directories(program.parent_path());
   fs::copy_file(FALDINE_PROGRAM, program);
   const ProgramRun run =
-      RunProgram(dir.Path(), {}, {{"QT_QPA_PLATFORM", "offscreen"}}, -1, program.c_str());
+      RunProgram(dir.Path(), {}, {{"QT_QPA_PLATFORM", "offscreen"}}, -1, program.string().c_str());
   EXPECT_EQ(run.ExitStatus, 3);
   const std::string windowProgram = (dir.Path() / "libexec/faldine/faldine-window").string();
   EXPECT_EQ(run.Err, "Faldine: the window program \"" + windowProgram +
                          "\" cannot be started (No such file or directory); run with /nogui "
                          "to process the sites without it.\n");
   // No site is defined.
-  EXPECT_EQ(RunProgram(dir.Path(), {"/nogui"}, {}, -1, program.c_str()).ExitStatus, 1);
+  EXPECT_EQ(RunProgram(dir.Path(), {"/nogui"}, {}, -1, program.string().c_str()).ExitStatus, 1);
 }
 #endif  // FALDINE_WITH_WINDOW
 

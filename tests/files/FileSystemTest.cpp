@@ -59,6 +59,8 @@ TEST(FileSystem, ReadOnlyFileReadsRegularFilesOnly) {
 }
 
 TEST(FileSystem, ReadOnlyFileRefusesAFifoWithoutWaitingForAWriter) {
+  if (const auto missing = MissingFeature(PlatformFeature::SpecialFiles)) GTEST_SKIP() << *missing;
+
   TempDir dir;
   const std::string fifo = dir.File("pipe.xml");
   ASSERT_TRUE(MakeFifo(fifo));
@@ -99,6 +101,9 @@ TEST(FileSystem, ReadOnlyFileFailsWhenTheBufferHasNoRoomForTheFile) {
 }
 
 TEST(FileSystem, AtomicWriteReplacesTheFileKeepingItsPermissionBits) {
+  if (const auto missing = MissingFeature(PlatformFeature::PermissionBits))
+    GTEST_SKIP() << *missing;
+
   TempDir dir;
   const std::string path = dir.File("data.xml");
   WriteBytes(path, "old content");
@@ -110,6 +115,9 @@ TEST(FileSystem, AtomicWriteReplacesTheFileKeepingItsPermissionBits) {
 }
 
 TEST(FileSystem, AtomicWriteCreatesAMissingFileWithTheUsualBits) {
+  if (const auto missing = MissingFeature(PlatformFeature::PermissionBits))
+    GTEST_SKIP() << *missing;
+
   TempDir dir;
   {
     const FileCreationMask mask(022);
@@ -120,6 +128,8 @@ TEST(FileSystem, AtomicWriteCreatesAMissingFileWithTheUsualBits) {
 }
 
 TEST(FileSystem, AtomicWriteFollowsSymbolicLinksToTheRealFile) {
+  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
+
   TempDir dir;
   std::filesystem::create_directory(dir.Path() / "real");
   WriteBytes(dir.Path() / "real" / "data.xml", "old");
@@ -269,6 +279,8 @@ TEST(FileSystem, IdentityChangesWithTheContentOnly) {
 }
 
 TEST(FileSystem, AtomicWriteRemovesItsOwnStaleTemporaryFilesOnly) {
+  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
+
   enum class Kind { File, Directory, SymbolicLink };
   struct Entry {
     std::string name;
@@ -318,6 +330,8 @@ TEST(FileSystem, AtomicWriteRemovesItsOwnStaleTemporaryFilesOnly) {
 }
 
 TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
+  if (const auto missing = MissingFeature(PlatformFeature::SpecialFiles)) GTEST_SKIP() << *missing;
+
   TempDir dir;
   WriteBytes(dir.File("file"), "x");
   EXPECT_TRUE(FileExists(dir.File("file")));
@@ -350,6 +364,8 @@ TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
 }
 
 TEST(FileSystem, RemovingALinkLeavesItsTarget) {
+  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
+
   TempDir dir;
   TempDir elsewhere;
   WriteBytes(elsewhere.File("target"), "kept");

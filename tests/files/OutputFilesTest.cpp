@@ -14,6 +14,7 @@
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
 #include "files/FileAccess.h"
+#include "files/FileSystem.h"
 #include "interface_files/EmployeeInterfaceFile.h"
 #include "interface_files/ProjectionFile.h"
 #include "interface_files/ScheduledHoursFile.h"
@@ -91,12 +92,12 @@ const OutputFile kOutputFiles[] = {
      [](const std::string&) { return ScheduleFileOpenFailure("Schedule.Prv"); }},
     {"Shifts.Txt", ForDepartment12(WriteShiftsFile),
      [](const std::string& directory) {
-       return "Unable to create dept file: \"" + directory + "/Shifts.Txt\"";
+       return "Unable to create dept file: \"" + directory + kPathDelimiter + "Shifts.Txt\"";
      }},
     {"SCDHRS-C.TMP", ForDepartment12(WriteScheduledHoursFile),
      [](const std::string& directory) {
-       return "Error: Unable to open output file \"" + directory +
-              "/SCDHRS-C.TMP\" Exporting to \"SCDHRS-C.TMP\"";
+       return "Error: Unable to open output file \"" + directory + kPathDelimiter +
+              "SCDHRS-C.TMP\" Exporting to \"SCDHRS-C.TMP\"";
      }},
     {"PROJ.DTX", ForDepartment12(WriteProjectionFile),
      [](const std::string& directory) {
@@ -182,24 +183,30 @@ TEST_F(OutputFilesTest, EveryWriterRefusesAnythingButARegularFile) {
   struct Kind {
     std::string_view Word;
     std::function<void(const std::string& path, const std::string& outside)> Make;
+    std::optional<PlatformFeature> Needs;
   };
   const Kind kinds[] = {
-      {"FIFO", [](const std::string& path, const std::string&) { ASSERT_TRUE(MakeFifo(path)); }},
+      {"FIFO", [](const std::string& path, const std::string&) { ASSERT_TRUE(MakeFifo(path)); },
+       PlatformFeature::SpecialFiles},
       {"symbolic link",
        [](const std::string& path, const std::string& outside) {
          std::filesystem::create_symlink(outside, path);
-       }},
+       },
+       PlatformFeature::SymbolicLinks},
       {"symbolic link",
        [](const std::string& path, const std::string& outside) {
          std::filesystem::create_symlink(outside + ".new", path);  // to a missing file
-       }},
-      {"directory", [](const std::string& path,
-                       const std::string&) { std::filesystem::create_directory(path); }},
-      {"socket",
-       [](const std::string& path, const std::string&) { ASSERT_TRUE(MakeSocket(path)); }},
+       },
+       PlatformFeature::SymbolicLinks},
+      {"directory",
+       [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+       std::nullopt},
+      {"socket", [](const std::string& path, const std::string&) { ASSERT_TRUE(MakeSocket(path)); },
+       PlatformFeature::SpecialFiles},
   };
   for (const OutputFile& file : kOutputFiles) {
     for (const Kind& kind : kinds) {
+      if (kind.Needs && MissingFeature(*kind.Needs)) continue;  // the platform has no such file
       SCOPED_TRACE(std::string(file.Name) + " as a " + std::string(kind.Word));
       TempDir destination;
       TempDir elsewhere;
@@ -222,6 +229,8 @@ TEST_F(OutputFilesTest, EveryWriterRefusesAnythingButARegularFile) {
 }
 
 TEST_F(OutputFilesTest, ADestinationDirectoryThatIsALinkIsWrittenThrough) {
+  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
+
   TempDir real;
   TempDir links;
   const std::string directory = links.File("destination");

@@ -36,7 +36,7 @@ std::vector<fs::path> InputsOf(const fs::path& path) {
 int ReplayAll(const fs::path& path) {
   const std::vector<fs::path> files = InputsOf(path);
   for (const fs::path& file : files) {
-    std::printf("%s\n", file.c_str());
+    std::printf("%s\n", file.string().c_str());
     std::fflush(stdout);
     const std::string bytes = ReadBytes(file);
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());

@@ -6,6 +6,7 @@
 
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
+#include "files/FileSystem.h"
 #include "interface_files/ShiftFixtures.h"
 #include "text/ConvertError.h"
 
@@ -331,8 +332,8 @@ TEST_F(ScheduledHoursFileTest, EachDepartmentsRecordsFollowThePrevious) {
 TEST_F(ScheduledHoursFileTest, AFileThatCannotBeOpenedIsReported) {
   const std::string directory = FDir.File("missing");
   EXPECT_FALSE(WriteScheduledHoursFile("12", FLogger, directory, FDocument));
-  EXPECT_EQ(FLog.back(), "Error: Unable to open output file \"" + directory +
-                             "/SCDHRS-C.TMP\" Exporting to \"SCDHRS-C.TMP\"");
+  EXPECT_EQ(FLog.back(), "Error: Unable to open output file \"" + directory + kPathDelimiter +
+                             "SCDHRS-C.TMP\" Exporting to \"SCDHRS-C.TMP\"");
 }
 
 // The records are buffered: a few of them reach the disk only at the close.

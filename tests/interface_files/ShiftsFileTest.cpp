@@ -4,6 +4,7 @@
 
 #include "TestFiles.h"
 #include "files/AnsiTextFile.h"
+#include "files/FileSystem.h"
 #include "interface_files/ShiftFixtures.h"
 
 namespace faldine {
@@ -124,7 +125,8 @@ TEST_F(ShiftsFileTest, FileThatCannotBeCreatedIsReported) {
   TXmlDocument document;
   const std::string directory = FDir.File("missing");
   EXPECT_FALSE(WriteShiftsFile("12", logger, directory, document));
-  EXPECT_EQ(log.back(), "Unable to create dept file: \"" + directory + "/Shifts.Txt\"");
+  EXPECT_EQ(log.back(),
+            "Unable to create dept file: \"" + directory + kPathDelimiter + "Shifts.Txt\"");
 }
 
 TEST_F(ShiftsFileTest, AFileThatCannotBeCompletedRaises) {

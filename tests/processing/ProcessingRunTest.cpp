@@ -363,6 +363,8 @@ TEST_F(ProcessingRunTest, AWriterThatRaisesEndsItsSiteOnly) {
 // however it names the file; the export leaves only when none of them held it back
 // and one of them finished its employee writer without raising.
 TEST_F(ProcessingRunTest, EmployeeExportLeavesOnlyWhenEverySiteOfItsFileWroteItsEmployees) {
+  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
+
   std::filesystem::create_directory(FDir.Path() / "p");
   const std::string data = FDir.File("p/data.xml");
   const std::string dotted = FDir.File("p/./data.xml");
@@ -797,6 +799,8 @@ TEST_F(OverlappingRunsTest, AWaitingRunGoesOnOnceTheOtherRunEnds) {
 
 // One directory under several names is one lock: the run does not wait for itself.
 TEST_F(OverlappingRunsTest, OneDirectoryUnderSeveralNamesIsLockedOnce) {
+  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
+
   SiteSettings first = WritingSite("out");
   std::filesystem::create_directory_symlink(FDir.Path() / "out", FDir.Path() / "link");
   SiteSettings second = Site("12", "out/../data.xml", "link");
@@ -814,6 +818,8 @@ TEST_F(OverlappingRunsTest, OneDirectoryUnderSeveralNamesIsLockedOnce) {
 // A directory that cannot be locked at all (here: a loop of symbolic links, which no
 // open can resolve) is named in the log, and the run goes on without its lock.
 TEST_F(OverlappingRunsTest, ADirectoryThatCannotBeLockedIsLoggedAndTheRunGoesOn) {
+  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
+
   SiteSettings site = WritingSite("out");
   std::filesystem::create_symlink("loop", FDir.Path() / "loop");
   site.DestinationDirectory = FDir.File("loop/out");
