@@ -1,254 +1,113 @@
-// The encoding converter of EncodingConverter.h with the Windows code page calls: text
-// is decoded to UTF-16 (MultiByteToWideChar), then encoded (WideCharToMultiByte); UTF-16
-// itself is handled here. Refusals follow the C library's converter of the Linux build:
-// an invalid sequence, a character the target lacks (never a "best fit" look-alike),
-// and the five bytes that windows-125x leave undefined, which Windows would otherwise
-// pass as control characters.
+// The encoding converter of EncodingConverter.h on Windows: the source codec decodes the
+// text to UTF-16 and the target codec encodes it (CodePageCodec.h). The text goes through
+// in blocks; where a block is refused, it goes through unit by unit up to the refused
+// one, so that the conversion stops exactly there.
 #include <windows.h>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cstring>
-#include <optional>
+#include <memory>
 
+#include "text/CodePageCodec.h"
 #include "text/EncodingConverter.h"
 
 namespace faldine {
 
 namespace {
 
-constexpr UINT kUtf16LittleEndian = 1200;
-constexpr UINT kUtf16BigEndian = 1201;
+// Large enough that the calls cost little per byte; small enough that a text with many
+// refused characters is not converted again and again up to each of them.
+constexpr std::size_t kBlockBytes = 16 * 1024;
 
-struct CodePages {
-  UINT To;
-  UINT From;
+struct Codecs {
+  std::unique_ptr<CodePageCodec> Target;
+  std::unique_ptr<CodePageCodec> Source;
 };
 
-std::string LowerCase(std::string_view name) {
-  std::string lower(name);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-// The number after `prefix` in `name`, when `name` is that prefix and digits only.
-std::optional<UINT> NumberAfter(std::string_view name, std::string_view prefix) {
-  if (!name.starts_with(prefix) || name.size() == prefix.size()) return std::nullopt;
-  name.remove_prefix(prefix.size());
-  UINT number = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
-  if (error != std::errc() || end != name.data() + name.size()) return std::nullopt;
-  return number;
-}
-
-std::optional<UINT> NamedCodePage(const std::string& name) {
-  struct Name {
-    std::string_view Text;
-    UINT CodePage;
-  };
-  static constexpr Name kNames[] = {
-      {"utf-8", CP_UTF8},
-      {"utf8", CP_UTF8},
-      {"utf-16le", kUtf16LittleEndian},
-      {"utf-16be", kUtf16BigEndian},
-      {"us-ascii", 20127},
-      {"ascii", 20127},
-      {"ansi_x3.4-1968", 20127},
-      {"latin1", 28591},
-      {"shift_jis", 932},
-      {"sjis", 932},
-      {"windows-31j", 932},
-      {"euc-jp", 20932},
-      {"iso-2022-jp", 50220},
-      {"koi8-r", 20866},
-      {"koi8-u", 21866},
-      {"gbk", 936},
-      {"gb2312", 936},
-      {"big5", 950},
-      {"euc-kr", 51949},
-  };
-  for (const Name& known : kNames) {
-    if (known.Text == name) return known.CodePage;
+// The end of the next block from `offset`: whole units only, one at a time where an
+// escape sequence changes how the next unit reads. `offset` itself when the first unit
+// is cut off.
+std::size_t BlockEnd(const CodePageCodec& source, std::string_view input, std::size_t offset) {
+  std::size_t end = offset;
+  while (end < input.size() && end - offset < kBlockBytes) {
+    const std::size_t length = source.UnitLength(input.substr(end));
+    if (length > input.size() - end) break;
+    end += length;
+    if (source.HasShiftState()) break;
   }
-  for (const std::string_view prefix : {"iso-8859-", "iso8859-", "iso_8859-"}) {
-    if (const std::optional<UINT> part = NumberAfter(name, prefix)) {
-      if (*part >= 1 && *part <= 15) return 28590 + *part;
-      return std::nullopt;
-    }
-  }
-  for (const std::string_view prefix : {"windows-", "cp"}) {
-    if (const std::optional<UINT> number = NumberAfter(name, prefix)) return *number;
-  }
-  return std::nullopt;
+  return end;
 }
 
-// The code page of an encoding name (any letter case); nothing when the name is unknown
-// or the system lacks the code page.
-std::optional<UINT> CodePageOf(std::string_view encoding) {
-  const std::optional<UINT> codePage = NamedCodePage(LowerCase(encoding));
-  if (!codePage) return std::nullopt;
-  if (*codePage == kUtf16LittleEndian || *codePage == kUtf16BigEndian) return codePage;
-  if (!::IsValidCodePage(*codePage)) return std::nullopt;
-  return codePage;
-}
-
-bool IsUtf16(UINT codePage) {
-  return codePage == kUtf16LittleEndian || codePage == kUtf16BigEndian;
-}
-
-// The code pages whose conversions take no flags, and so cannot report a refusal.
-bool TakesNoFlags(UINT codePage) {
-  return codePage == 42 || (codePage >= 50220 && codePage <= 50229) || codePage == 65000 ||
-         (codePage >= 57002 && codePage <= 57011);
-}
-
-// windows-1250 to windows-1258 leave a few bytes undefined; Windows gives them the
-// control characters U+0080 to U+009F, which none of their defined bytes stands for.
-bool LeavesControlCharactersUndefined(UINT codePage) {
-  return codePage >= 1250 && codePage <= 1258;
-}
-
-bool HasC1ControlCharacter(std::wstring_view text) {
-  return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x80 && c <= 0x9F; });
-}
-
-bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-bool SurrogatesArePaired(std::wstring_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      ++i;
-    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-wchar_t SwapBytes(wchar_t c) { return static_cast<wchar_t>(((c & 0xFF) << 8) | ((c >> 8) & 0xFF)); }
-
-bool DecodeUtf16(UINT codePage, std::string_view input, std::wstring& wide) {
-  if (input.size() % 2 != 0) return false;
-  wide.resize(input.size() / 2);
-  std::memcpy(wide.data(), input.data(), input.size());
-  if (codePage == kUtf16BigEndian)
-    std::transform(wide.begin(), wide.end(), wide.begin(), SwapBytes);
-  return SurrogatesArePaired(wide);
-}
-
-void EncodeUtf16(UINT codePage, std::wstring wide, std::string& bytes) {
-  if (codePage == kUtf16BigEndian)
-    std::transform(wide.begin(), wide.end(), wide.begin(), SwapBytes);
-  bytes.assign(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
-}
-
-// `input` in UTF-16; false when it holds a sequence invalid in the code page.
-bool Decode(UINT codePage, std::string_view input, std::wstring& wide) {
-  wide.clear();
-  if (input.empty()) return true;
-  if (IsUtf16(codePage)) return DecodeUtf16(codePage, input, wide);
-  const DWORD flags = TakesNoFlags(codePage) ? 0 : MB_ERR_INVALID_CHARS;
-  const int length = static_cast<int>(input.size());
-  const int size = ::MultiByteToWideChar(codePage, flags, input.data(), length, nullptr, 0);
-  if (size == 0) return false;
-  wide.resize(static_cast<std::size_t>(size));
-  ::MultiByteToWideChar(codePage, flags, input.data(), length, wide.data(), size);
-  return !(LeavesControlCharactersUndefined(codePage) && HasC1ControlCharacter(wide));
-}
-
-// `wide` in the code page; false when it holds a character the code page lacks.
-bool Encode(UINT codePage, const std::wstring& wide, std::string& bytes) {
-  bytes.clear();
-  if (wide.empty()) return true;
-  if (IsUtf16(codePage)) {
-    EncodeUtf16(codePage, wide, bytes);
+// Converts `bytes` (whole units) and appends them; false, with the output and the states
+// unchanged, when something in them is refused.
+bool ConvertBlock(Codecs& codecs, std::string_view bytes, std::string& output) {
+  const int sourceState = codecs.Source->State();
+  const int targetState = codecs.Target->State();
+  std::wstring wide;
+  std::string encoded;
+  if (codecs.Source->Decode(bytes, wide) && codecs.Target->Encode(wide, encoded)) {
+    output += encoded;
     return true;
   }
-  if (LeavesControlCharactersUndefined(codePage) && HasC1ControlCharacter(wide)) return false;
-  const bool reportsDefault = !TakesNoFlags(codePage) && codePage != CP_UTF8;
-  const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS
-                      : reportsDefault    ? WC_NO_BEST_FIT_CHARS
-                                          : 0;
-  BOOL usedDefault = FALSE;
-  BOOL* usedDefaultPointer = reportsDefault ? &usedDefault : nullptr;
-  const int length = static_cast<int>(wide.size());
-  const int size = ::WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr,
-                                         usedDefaultPointer);
-  if (size == 0 || usedDefault) return false;
-  bytes.resize(static_cast<std::size_t>(size));
-  ::WideCharToMultiByte(codePage, flags, wide.data(), length, bytes.data(), size, nullptr, nullptr);
-  return true;
+  codecs.Source->SetState(sourceState);
+  codecs.Target->SetState(targetState);
+  return false;
 }
 
-// How many bytes the character at `offset` of `input` takes in the code page: 0 where
-// that cannot be told character by character (a code page that shifts between
-// character sets).
-std::size_t CharacterLength(UINT codePage, std::string_view input, std::size_t offset) {
-  const auto lead = static_cast<unsigned char>(input[offset]);
-  if (codePage == CP_UTF8) {
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
+// Converts the units of `block` one by one and returns how many bytes of it went through.
+std::size_t ConvertUnits(Codecs& codecs, std::string_view block, std::string& output) {
+  std::size_t pos = 0;
+  while (pos < block.size()) {
+    const std::size_t length = codecs.Source->UnitLength(block.substr(pos));
+    if (!ConvertBlock(codecs, block.substr(pos, length), output)) break;
+    pos += length;
   }
-  if (IsUtf16(codePage)) {
-    if (offset + 1 >= input.size()) return 2;
-    const auto high =
-        static_cast<unsigned char>(input[codePage == kUtf16BigEndian ? offset : offset + 1]);
-    return high >= 0xD8 && high <= 0xDB ? 4 : 2;
-  }
-  CPINFO information;
-  if (TakesNoFlags(codePage) || !::GetCPInfo(codePage, &information)) return 0;
-  if (information.MaxCharSize == 1) return 1;
-  if (information.MaxCharSize == 2) return ::IsDBCSLeadByteEx(codePage, lead) ? 2 : 1;
-  return 0;
+  return pos;
 }
 
 }  // namespace
 
-EncodingConverter::~EncodingConverter() { delete static_cast<CodePages*>(FHandle); }
+EncodingConverter::~EncodingConverter() { delete static_cast<Codecs*>(FHandle); }
 
 bool EncodingConverter::Open(std::string_view to, std::string_view from) {
-  delete static_cast<CodePages*>(FHandle);
+  delete static_cast<Codecs*>(FHandle);
   FHandle = nullptr;
-  const std::optional<UINT> target = CodePageOf(to);
-  const std::optional<UINT> source = CodePageOf(from);
-  if (target && source) FHandle = new CodePages{*target, *source};
+  auto codecs = std::make_unique<Codecs>(Codecs{CodecOf(to), CodecOf(from)});
+  if (codecs->Target && codecs->Source) FHandle = codecs.release();
   return IsOpen();
 }
 
 bool EncodingConverter::IsOpen() const { return FHandle != nullptr; }
 
 std::size_t EncodingConverter::ConvertUntilError(std::string_view input, std::string& output,
-                                                 bool& failed, TextEnd) {
-  // Every code page here returns to its initial state at the end of each conversion.
-  const CodePages& pages = *static_cast<const CodePages*>(FHandle);
+                                                 bool& failed, TextEnd end) {
+  Codecs& codecs = *static_cast<Codecs*>(FHandle);
   failed = false;
-  std::wstring wide;
-  std::string bytes;
-  if (Decode(pages.From, input, wide) && Encode(pages.To, wide, bytes)) {
-    output += bytes;
-    return input.size();
-  }
-  // Something is refused: converted character by character up to it.
   std::size_t offset = 0;
   while (offset < input.size()) {
-    const std::size_t length = CharacterLength(pages.From, input, offset);
-    if (length == 0 || length > input.size() - offset ||
-        !Decode(pages.From, input.substr(offset, length), wide) || !Encode(pages.To, wide, bytes)) {
-      break;
+    const std::size_t blockEnd = BlockEnd(*codecs.Source, input, offset);
+    const std::string_view block = input.substr(offset, blockEnd - offset);
+    if (!block.empty() && ConvertBlock(codecs, block, output)) {
+      offset = blockEnd;
+      continue;
     }
-    output += bytes;
-    offset += length;
+    const std::size_t converted = ConvertUnits(codecs, block, output);
+    offset += converted;
+    if (block.empty() || converted < block.size()) {
+      failed = true;
+      return offset;
+    }
   }
-  failed = true;
-  return offset;
+  if (end == TextEnd::Reached) {
+    codecs.Target->Finish(output);
+    Reset();
+  }
+  return input.size();
 }
 
-void EncodingConverter::Reset() {}
+void EncodingConverter::Reset() {
+  Codecs& codecs = *static_cast<Codecs*>(FHandle);
+  codecs.Source->SetState(0);
+  codecs.Target->SetState(0);
+}
 
 std::string SystemAnsiCodePageName() {
   // A system whose ANSI code page is UTF-8 still has back-office programs that read
