@@ -17,10 +17,11 @@ namespace faldine {
 
 // What a test may need that not every platform has.
 enum class PlatformFeature {
-  SpecialFiles,    // FIFOs and socket files
-  PermissionBits,  // permission bits beyond "read-only", a mask for new files
-  SymbolicLinks,   // symbolic links made by an ordinary user
-  DirectoryTimes,  // setting the modification time of a directory
+  SpecialFiles,       // FIFOs and socket files
+  PermissionBits,     // permission bits beyond "read-only", a mask for new files
+  SymbolicLinks,      // symbolic links made by an ordinary user
+  DirectoryTimes,     // setting the modification time of a directory
+  ComposingCodePage,  // windows-1258 joining a combining mark to the letter before it
 };
 // Why the platform lacks `feature`; nothing when it has it. A test that needs it skips
 // with that reason.

@@ -37,6 +37,8 @@ std::optional<std::string> MissingFeature(PlatformFeature feature) {
       return "symbolic links need a privilege that ordinary users lack on Windows";
     case PlatformFeature::DirectoryTimes:
       return "the modification time of a directory cannot be set here";
+    case PlatformFeature::ComposingCodePage:
+      return "Windows reads the combining marks of windows-1258 as characters of their own";
   }
   return std::nullopt;
 }

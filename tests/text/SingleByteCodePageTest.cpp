@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "PlatformTestSupport.h"
 #include "text/EncodingConverter.h"
 #include "text/TextEncoding.h"
 
@@ -55,22 +56,30 @@ TEST(SingleByteCodePage, IsMadeOnlyWhereEveryByteReadsTheSameBesideAnyOther) {
   struct Case {
     std::string_view encoding;
     bool table;
+    bool composes = false;  // joins a combining mark to the letter before it
   };
   const Case cases[] = {
       {"windows-1252", true},
       {"ISO-8859-15", true},
       {"KOI8-R", true},
       {"CP437", true},
-      {"EUC-JP", true},     // its ASCII; a text with a multibyte character goes to the converter
-      {"CP1258", false},    // a combining mark joins the letter before it
+      {"EUC-JP", true},  // its ASCII; a text with a multibyte character goes to the converter
+      {"CP1258", false, true},
       {"UTF-16LE", false},  // ASCII is not one byte
       {"UTF-7", false},     // '+' starts base64
       {"no-such-encoding", false},
       {"WINDOWS-1252//TRANSLIT", false},
   };
+  std::string skipped;
   for (const Case& c : cases) {
+    const auto missing = MissingFeature(PlatformFeature::ComposingCodePage);
+    if (c.composes && missing) {
+      skipped += std::string(c.encoding) + ": " + *missing;
+      continue;
+    }
     EXPECT_EQ(EncodingPage(c.encoding).has_value(), c.table) << c.encoding;
   }
+  if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 TEST(SingleByteCodePage, DecodesAndEncodesEveryByteAsTheConverterDoes) {
