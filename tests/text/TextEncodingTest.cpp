@@ -26,6 +26,13 @@ TEST(TextEncoding, DecodesStrictlyFromTheNamedEncoding) {
       {"windows-1252", "\x81", false, ""},  // a byte the code page leaves undefined
       {"UTF-8", "\xC3", false, ""},         // cut off
       {"UTF-16LE", std::string_view("\x00\xD8", 2), false, ""},  // lone surrogate
+      // half-width katakana, JIS X 0212 and a C1 control
+      {"EUC-JP", "\x8E\xB1\x8F\xAB\xB1\x80", true, "\xEF\xBD\xB1\xC3\xA9\xC2\x80"},
+      {"EUC-KR", "\xB0\xA1\x81\x41", true,
+       "\xEA\xB0\x80\xC2\x81"
+       "A"},  // 0x81: a control, not a lead byte
+      {"ISO-2022-JP", "a\x1B(Jb\\\x1B$@F|\x1B(B", true, "ab\xC2\xA5\xE6\x97\xA5"},
+      {"ISO-2022-JP", "\x1B$BF", false, ""},  // cut off
       {"no-such-encoding", "abc", false, ""},
       // iconv would obey these suffixes and drop or replace what it cannot convert
       {"LATIN1//", "\xE9", false, ""},
@@ -92,6 +99,30 @@ TEST(TextEncoding, EncoderConvertsATextInPiecesAsItConvertsItWhole) {
       EXPECT_TRUE(encoder.FinishText(pieces));
       EXPECT_EQ(pieces, whole) << encoding << ", cut at " << cut;
     }
+  }
+}
+
+// Each character goes into the set the encoding has for it: ISO-2022-JP stays in JIS X
+// 0201 Roman while its characters follow; EUC-JP writes JIS X 0212 after a single shift.
+TEST(TextEncoding, EncoderWritesEachCharacterInItsCharacterSet) {
+  struct Case {
+    std::string_view encoding;
+    std::string_view utf8;
+    std::string_view bytes;
+  };
+  const Case cases[] = {
+      {"ISO-2022-JP",
+       "\xC2\xA5"
+       "a\\\xE2\x80\xBE"
+       "b~",
+       "\x1B(J\\a\x1B(B\\\x1B(J~b\x1B(B~"},
+      {"ISO-2022-JP", "\xE6\x97\xA5\n\xE8\xAA\x9E", "\x1B$BF|\x1B(B\n\x1B$B8l\x1B(B"},
+      {"EUC-JP", "\xEF\xBD\xB1\xC3\xA9\xC2\x80", "\x8E\xB1\x8F\xAB\xB1\x80"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_TRUE(Utf8Encoder(c.encoding).Append(c.utf8, output, GiveUp)) << c.encoding;
+    EXPECT_EQ(output, c.bytes) << c.encoding;
   }
 }
 
