@@ -91,6 +91,11 @@ bool SetProcessLocale(const char* name);
 // The decimal point of the process locale, as the C library writes numbers.
 std::string ProcessDecimalPoint();
 
+// --- Error texts
+
+// The system's text for a write to a full disk, as the program reports it.
+std::string DiskFullCause();
+
 // --- Programs
 
 // How a program is started.

@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -92,6 +93,8 @@ bool LocaleInstalled(const char* name) {
 bool SetProcessLocale(const char* name) { return ::setlocale(LC_ALL, name) != nullptr; }
 
 std::string ProcessDecimalPoint() { return ::localeconv()->decimal_point; }
+
+std::string DiskFullCause() { return std::strerror(ENOSPC); }
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -156,6 +157,8 @@ bool SetProcessLocale(const char* name) {
 }
 
 std::string ProcessDecimalPoint() { return std::localeconv()->decimal_point; }
+
+std::string DiskFullCause() { return std::system_category().message(ERROR_DISK_FULL); }
 
 namespace {
 

@@ -150,7 +150,7 @@ TEST_F(ProcessingRunTest, LogsEveryStepAndCollectsTheStatusOfEverySite) {
   SiteSettings second = Site("14", "missing.xml", "out14");
   const RunResult result = Run({first, second}, TestWriters());
 
-  const std::string out12 = FDir.File("out12") + "/";
+  const std::string out12 = FDir.File("out12") + kPathDelimiter;
   const std::string status1 = "Processing. 12: OK. ";
   const std::string status2 = status1 + "14: No XML file. ";
   EXPECT_EQ(result.StatusText, status2 + "Done.");
@@ -463,7 +463,8 @@ TEST_F(ProcessingRunTest, ASiteWhoseDataFileDidNotLoadKeepsTheEmployeeExport) {
 }
 
 // The clean-up goes through its files sorted ignoring case; files whose names differ
-// only in case are two files, in a fixed order.
+// only in case are two files, in a fixed order. Where the file system ignores case they
+// are one file, listed once under the name its first site gave.
 TEST_F(ProcessingRunTest, CleanUpGoesThroughTheFilesSortedIgnoringCase) {
   std::vector<SiteSettings> sites;
   for (const char* name : {"B.xml", "a.xml", "A.xml"}) {
@@ -472,10 +473,16 @@ TEST_F(ProcessingRunTest, CleanUpGoesThroughTheFilesSortedIgnoringCase) {
     sites.back().EmpJQZUBCheck = true;
   }
   Run(sites, TestWriters());
-  EXPECT_EQ(CleanedFiles(FLog),
-            (std::vector<std::string>{FDir.File("A.xml"), FDir.File("a.xml"), FDir.File("B.xml")}));
+  EXPECT_EQ(
+      CleanedFiles(FLog),
+      LetterCaseIsIgnored(FDir.Path())
+          ? (std::vector<std::string>{FDir.File("a.xml"), FDir.File("B.xml")})
+          : (std::vector<std::string>{FDir.File("A.xml"), FDir.File("a.xml"), FDir.File("B.xml")}));
 }
 
+// A site that fails keeps the employee export in its data file, and a site that writes
+// it takes it out of its own: names that differ in letter case are two files, or, where
+// the file system ignores case, one file that both sites use, which keeps its export.
 TEST_F(ProcessingRunTest, DataFilesThatDifferInLetterCaseAreTwoFiles) {
   WriteBytes(FDir.File("data.xml"), DataFile("12"));
   WriteBytes(FDir.File("DATA.xml"), DataFile("12"));
@@ -483,7 +490,7 @@ TEST_F(ProcessingRunTest, DataFilesThatDifferInLetterCaseAreTwoFiles) {
   SiteSettings fails = Site("fail", "DATA.xml", "out");
   writes.EmpJQZUBCheck = fails.EmpJQZUBCheck = true;
   Run({writes, fails}, TestWriters());
-  EXPECT_FALSE(HasEmployeeExport(FDir.File("data.xml")));
+  EXPECT_EQ(HasEmployeeExport(FDir.File("data.xml")), LetterCaseIsIgnored(FDir.Path()));
   EXPECT_TRUE(HasEmployeeExport(FDir.File("DATA.xml")));
 }
 
@@ -670,7 +677,8 @@ std::map<std::string, std::string> FilesUnder(const std::filesystem::path& direc
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
     if (!entry.is_regular_file()) continue;
-    files[std::filesystem::relative(entry.path(), directory).string()] = ReadBytes(entry.path());
+    files[std::filesystem::relative(entry.path(), directory).generic_string()] =
+        ReadBytes(entry.path());
   }
   return files;
 }
