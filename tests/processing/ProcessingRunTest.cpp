@@ -345,6 +345,43 @@ TEST_F(ProcessingRunTest, ASiteKeepsTheFileAWriterRaisedOn) {
             (std::vector<FileFailure>{{FDir.File("out/Shifts.Txt"), std::strerror(ENOSPC)}}));
 }
 
+// An old output file that cannot be deleted at the start of the run (a back-office
+// program has it open) fails its writer, which never adds its lines to the old ones nor
+// writes over them: the file the site's own writer writes, and an interface file in the
+// export path.
+TEST_F(ProcessingRunTest, AnOldFileThatCannotBeDeletedFailsItsWriter) {
+  for (const auto& [option, fileName] : {std::pair{&SiteSettings::ShiftsCheck, "Shifts.Txt"},
+                                         {&SiteSettings::ScdHrsCheck, "SCDHRS-C.TMP"}}) {
+    SCOPED_TRACE(fileName);
+    const TempDir dir;
+    WriteBytes(dir.File("12.xml"), DataFile("12"));
+    std::filesystem::create_directory(dir.Path() / "out");
+    const std::string old = dir.File("out/" + std::string(fileName));
+    WriteBytes(old, "old\r\n");
+    SiteSettings site;
+    site.SiteName = "12";
+    site.XMLExportPath = dir.File("12.xml");
+    site.DestinationDirectory = dir.File("out");
+    site.*option = true;
+    RunResult result;
+    {
+      const UndeletableFile held(old);
+      if (held.StillDeletable()) GTEST_SKIP() << *held.StillDeletable();
+      result = Run({site}, TestWriters());
+    }
+    EXPECT_EQ(result.StatusText, "Processing. 12: Error(s). Done.");
+    ASSERT_EQ(result.Sites.size(), 1u);
+    EXPECT_EQ(result.Sites[0].FileFailures,
+              (std::vector<FileFailure>{
+                  {old, "the old file cannot be deleted: " + std::string(std::strerror(EACCES))}}));
+    EXPECT_EQ(ReadBytes(old), "old\r\n");
+    EXPECT_NE(std::find(FLog.begin(), FLog.end(),
+                        "Unable to delete the old file \"" + old +
+                            "\". File will not be created/updated."),
+              FLog.end());
+  }
+}
+
 TEST_F(ProcessingRunTest, AWriterThatRaisesEndsItsSiteOnly) {
   WriteBytes(FDir.File("data.xml"), DataFile("raise"));
   SiteSettings raising = Site("raise", "data.xml", "out");
