@@ -80,6 +80,27 @@ class HeldDirectoryLock {
   bool FHeld = false;
 };
 
+// --- A file a run cannot delete
+
+// Keeps the file `path` from being deleted while the object exists, as a back-office
+// program that has it open does: on Windows it is held open without delete sharing;
+// elsewhere its directory is made read-only, which does not stop the superuser.
+class UndeletableFile {
+ public:
+  explicit UndeletableFile(const std::string& path);
+  ~UndeletableFile();
+  UndeletableFile(const UndeletableFile&) = delete;
+  UndeletableFile& operator=(const UndeletableFile&) = delete;
+
+  // Why the file can be deleted all the same; nothing when it cannot.
+  std::optional<std::string> StillDeletable() const { return FStillDeletable; }
+
+ private:
+  std::intptr_t FHolder;  // what keeps it: an open file, or the directory's bits
+  std::string FDirectory;
+  std::optional<std::string> FStillDeletable;
+};
+
 // --- Environment and locale
 
 void SetEnvironment(const std::string& name, const std::string& value);
@@ -91,6 +112,11 @@ bool LocaleInstalled(const char* name);
 bool SetProcessLocale(const char* name);
 // The decimal point of the process locale, as the C library writes numbers.
 std::string ProcessDecimalPoint();
+
+// --- Error texts
+
+// The system's text for a write to a full disk, as the program reports it.
+std::string DiskFullCause();
 
 // --- Programs
 

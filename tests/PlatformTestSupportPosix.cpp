@@ -13,7 +13,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -50,6 +52,24 @@ std::optional<unsigned> PermissionBits(const std::string& path) {
   struct stat status;
   if (::stat(path.c_str(), &status) != 0) return std::nullopt;
   return status.st_mode & 07777;
+}
+
+// The directory's permission bits are kept in FHolder, to be put back.
+UndeletableFile::UndeletableFile(const std::string& path)
+    : FHolder(-1), FDirectory(std::filesystem::path(path).parent_path().string()) {
+  const std::optional<unsigned> bits = PermissionBits(FDirectory);
+  if (!bits || !SetPermissionBits(FDirectory, 0555)) {
+    FStillDeletable = "the directory cannot be made read-only";
+    return;
+  }
+  FHolder = *bits;
+  if (::access(FDirectory.c_str(), W_OK) == 0) {
+    FStillDeletable = "the superuser deletes files in a read-only directory";
+  }
+}
+
+UndeletableFile::~UndeletableFile() {
+  if (FHolder >= 0) SetPermissionBits(FDirectory, static_cast<unsigned>(FHolder));
 }
 
 FileCreationMask::FileCreationMask(unsigned mask) : FPrevious(::umask(mask)) {}
@@ -92,6 +112,8 @@ bool LocaleInstalled(const char* name) {
 bool SetProcessLocale(const char* name) { return ::setlocale(LC_ALL, name) != nullptr; }
 
 std::string ProcessDecimalPoint() { return ::localeconv()->decimal_point; }
+
+std::string DiskFullCause() { return std::strerror(ENOSPC); }
 
 namespace {
 

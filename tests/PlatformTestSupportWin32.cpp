@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -75,6 +76,21 @@ std::optional<unsigned> PermissionBits(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(SystemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
   return (attributes & FILE_ATTRIBUTE_READONLY) ? 0444u : 0666u;
+}
+
+UndeletableFile::UndeletableFile(const std::string& path) : FHolder(0) {
+  const HANDLE file =
+      ::CreateFileW(SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    FStillDeletable = "the file cannot be opened";
+    return;
+  }
+  FHolder = reinterpret_cast<std::intptr_t>(file);
+}
+
+UndeletableFile::~UndeletableFile() {
+  if (FHolder != 0) ::CloseHandle(reinterpret_cast<HANDLE>(FHolder));
 }
 
 // New files get no permission bits on Windows: nothing to mask.
@@ -158,6 +174,8 @@ bool SetProcessLocale(const char* name) {
 }
 
 std::string ProcessDecimalPoint() { return std::localeconv()->decimal_point; }
+
+std::string DiskFullCause() { return std::system_category().message(ERROR_DISK_FULL); }
 
 namespace {
 

@@ -23,7 +23,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(FPath, ignored);
 }
 
-std::string TempDir::File(std::string_view name) const { return (FPath / name).string(); }
+std::string TempDir::File(std::string_view name) const {
+  return (FPath / std::filesystem::path(name).make_preferred()).string();
+}
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,6 +63,14 @@ int FailingWrites::Writes() const { return gWrites; }
 
 void PrintTo(const FileFailure& failure, std::ostream* out) {
   *out << "{\"" << failure.Path << "\", \"" << failure.Cause << "\"}";
+}
+
+bool LetterCaseIsIgnored(const std::filesystem::path& directory) {
+  const std::filesystem::path probe = directory / "letter-case-probe";
+  WriteBytes(probe, "");
+  const bool ignored = std::filesystem::exists(directory / "LETTER-CASE-PROBE");
+  std::filesystem::remove(probe);
+  return ignored;
 }
 
 std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory) {

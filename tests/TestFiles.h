@@ -22,7 +22,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& Path() const { return FPath; }
-  // Path() / name, as a string.
+  // Path() / name, as a string with the platform's separators ("out/a.txt" gives
+  // "out\\a.txt" on Windows), as the program writes the paths it builds.
   std::string File(std::string_view name) const;
 
  private:
@@ -54,6 +55,10 @@ class FailingWrites {
 
 // How a test failure message shows a FileFailure.
 void PrintTo(const FileFailure& failure, std::ostream* out);
+
+// Whether the file system of `directory` takes names that differ only in letter case
+// ("a.xml", "A.xml") for one file, as Windows does.
+bool LetterCaseIsIgnored(const std::filesystem::path& directory);
 
 // Names of the entries of a directory, sorted.
 std::vector<std::string> DirectoryEntries(const std::filesystem::path& directory);

@@ -19,4 +19,9 @@ std::optional<std::string> CloseStandardOutputHandle();
 // end) makes the writes fail instead of ending the program.
 void KeepRunningWhenTheOutputReaderLeaves();
 
+// Standard error gets the bytes written to it, each line ended by "\n" as on standard
+// output: a log that takes both (`>> faldine.log 2>&1`) has one kind of line end. (The C
+// runtime of Windows would write "\r\n" there.)
+void WriteStandardErrorUnchanged();
+
 }  // namespace faldine

@@ -22,4 +22,8 @@ std::optional<std::string> CloseStandardOutputHandle() {
 
 void KeepRunningWhenTheOutputReaderLeaves() { ::signal(SIGPIPE, SIG_IGN); }
 
+void WriteStandardErrorUnchanged() {
+  // Nothing to do: POSIX streams never change line ends.
+}
+
 }  // namespace faldine

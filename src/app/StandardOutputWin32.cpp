@@ -3,6 +3,9 @@
 // they are.
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+#include <cstdio>
 #include <system_error>
 
 #include "app/StandardOutput.h"
@@ -69,6 +72,11 @@ std::optional<std::string> CloseStandardOutputHandle() {
 void KeepRunningWhenTheOutputReaderLeaves() {
   // Nothing to do: a write to a pipe whose reader has gone fails on Windows; it never
   // ends the program.
+}
+
+void WriteStandardErrorUnchanged() {
+  // Best effort: a process without standard error has nothing to change.
+  ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
 }  // namespace faldine

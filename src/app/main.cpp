@@ -183,6 +183,7 @@ int CloseStandardOutput(CheckedStandardOutput& standardOutput, int status) {
 }  // namespace faldine
 
 int main(int argc, char** argv) {
+  faldine::WriteStandardErrorUnchanged();
   faldine::CheckedStandardOutput standardOutput;
   return faldine::CloseStandardOutput(standardOutput,
                                       faldine::RunReportingErrors(faldine::Run, argc, argv));

@@ -136,8 +136,12 @@ bool ForceDirectories(const std::string& path, std::string* cause) {
   return false;
 }
 
-void RemoveFileIfPresent(const std::string& path) {
-  RemoveFile(path);  // never removes a directory
+std::optional<std::string> RemoveFileIfPresent(const std::string& path) {
+  if (RemoveFile(path)) return std::nullopt;  // never removes a directory
+  const std::string cause = std::strerror(errno);
+  const std::optional<FileStatus> left = StatusOf(path, Links::NotFollowed);
+  if (!left || left->Kind != FileKind::RegularFile) return std::nullopt;
+  return cause;
 }
 
 std::string AbsolutePath(std::string_view path) {

@@ -80,9 +80,10 @@ bool DirectoryExists(const std::string& path);
 // Creates the directory with all its missing parents; true when it exists afterwards.
 // Otherwise `cause` (when given) receives the system's text for the error.
 bool ForceDirectories(const std::string& path, std::string* cause = nullptr);
-// Removes the file (or a symbolic link itself), never a directory; a failure is ignored
-// (the file may not exist).
-void RemoveFileIfPresent(const std::string& path);
+// Removes the file (or a symbolic link itself), never a directory. When a regular file
+// stays at `path` (a program holds it open, the directory is read-only), the system's
+// text for the error; nothing when nothing is left there, or no regular file.
+std::optional<std::string> RemoveFileIfPresent(const std::string& path);
 // The platform's path delimiter: '/', on Windows '\'.
 inline constexpr char kPathDelimiter =
     static_cast<char>(std::filesystem::path::preferred_separator);

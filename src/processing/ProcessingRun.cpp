@@ -39,11 +39,45 @@ SiteFailure FailureOnFile(const FileFailure& failure, bool counted = true) {
   return {ExtractFileName(failure.Path), AbsolutePath(failure.Path), failure.Cause, counted};
 }
 
-// Calls the writer; an interface writer without an export path counts as failed.
-WriterResult CallWriter(const OutputWriter& writer, WriterContext& context) {
+// Deletes an old output file; one that stays is added to `undeleted` with its cause.
+void RemoveOldFile(const std::string& path, std::vector<FileFailure>& undeleted) {
+  if (std::optional<std::string> cause = RemoveFileIfPresent(path)) {
+    undeleted.push_back({path, std::move(*cause)});
+  }
+}
+
+// The file the writer writes; empty when it has no directory.
+std::string WriterFilePath(const OutputWriter& writer, const WriterContext& context) {
+  const std::string& directory =
+      writer.WritesToExportPath ? context.ExportPath : context.SiteDirectory;
+  return directory.empty() ? ""
+                           : IncludeTrailingPathDelimiter(directory) + std::string(writer.FileName);
+}
+
+// The failed deletion of the writer's old file, when its old file could not be deleted.
+std::optional<FileFailure> UndeletedOldFile(const std::string& path,
+                                            std::span<const FileFailure> undeletedOldFiles) {
+  const auto found = std::find_if(
+      undeletedOldFiles.begin(), undeletedOldFiles.end(),
+      [&](const FileFailure& old) { return AbsolutePath(old.Path) == AbsolutePath(path); });
+  if (found == undeletedOldFiles.end()) return std::nullopt;
+  return FileFailure{path, "the old file cannot be deleted: " + found->Cause};
+}
+
+// Calls the writer; an interface writer without an export path counts as failed, and so
+// does a writer whose old file is still there: its lines would be added to the old ones.
+WriterResult CallWriter(const OutputWriter& writer, WriterContext& context,
+                        std::span<const FileFailure> undeletedOldFiles) {
   if (writer.WritesToExportPath && context.ExportPath.empty()) {
     context.Logger.Add(kNoExportPath, llEntry);
     return {};
+  }
+  const std::string path = WriterFilePath(writer, context);
+  if (std::optional<FileFailure> undeleted = UndeletedOldFile(path, undeletedOldFiles)) {
+    context.Logger.Add(
+        "Unable to delete the old file \"" + path + "\". File will not be created/updated.",
+        llEntry);
+    return {false, std::move(undeleted)};
   }
   return writer.Write(context);
 }
@@ -51,20 +85,17 @@ WriterResult CallWriter(const OutputWriter& writer, WriterContext& context) {
 // Why a writer failed that names no file operation: no export path, or its own errors.
 SiteFailure WriterFailure(const OutputWriter& writer, const WriterContext& context,
                           std::string cause) {
-  const std::string& directory =
-      writer.WritesToExportPath ? context.ExportPath : context.SiteDirectory;
-  const std::string path =
-      directory.empty() ? ""
-                        : IncludeTrailingPathDelimiter(directory) + std::string(writer.FileName);
-  return {std::string(writer.FileName), AbsolutePath(path), std::move(cause)};
+  return {std::string(writer.FileName), AbsolutePath(WriterFilePath(writer, context)),
+          std::move(cause)};
 }
 
 // Calls the writer and notes the file operation it failed on in `result`, also when it
 // raises because its file could not be completed; true when it succeeded.
-bool RunWriter(const OutputWriter& writer, WriterContext& context, SiteProcessResult& result) {
+bool RunWriter(const OutputWriter& writer, WriterContext& context, SiteProcessResult& result,
+               std::span<const FileFailure> undeletedOldFiles) {
   WriterResult written;
   try {
-    written = CallWriter(writer, context);
+    written = CallWriter(writer, context, undeletedOldFiles);
   } catch (const EInOutError& error) {
     if (error.Failure()) {
       result.FileFailures.push_back(*error.Failure());
@@ -153,7 +184,8 @@ bool PrepareDestination(SiteSettings& settings, TImportLogger& logger, SiteProce
 // Calls the writer of every option the site sets and gives the site's result.
 void RunWriters(const SiteSettings& settings, TImportLogger& logger, const std::string& exportPath,
                 TXmlDocument& document, SiteProcessResult& result,
-                std::span<const OutputWriter> writers) {
+                std::span<const OutputWriter> writers,
+                std::span<const FileFailure> undeletedOldFiles) {
   logger.Add("Processing", llEntry);
   const std::string deptId(Trim(settings.SiteName));
   bool allSucceeded = true;
@@ -162,7 +194,7 @@ void RunWriters(const SiteSettings& settings, TImportLogger& logger, const std::
     if (!(settings.*writer.Option)) continue;
     WriterContext context{deptId, logger, settings.DestinationDirectory, exportPath, document};
     anyRan = true;
-    if (!RunWriter(writer, context, result)) allSucceeded = false;
+    if (!RunWriter(writer, context, result, undeletedOldFiles)) allSucceeded = false;
     if (writer.Option == &SiteSettings::EmpJQZUBCheck) {
       result.EmployeeExportWritten = context.EmployeeExportWritten;
     }
@@ -242,14 +274,17 @@ class ProcessingRun {
       const SiteSettings settings = FHost.ReadSettings();
       if (index == 0) exportPath = Trim(settings.DestinationDirectory);
       FLogger.Add("Initializing " + settings.DestinationDirectory, llEntry);
-      ClearOldOutputFiles(settings);
+      ClearOldOutputFiles(settings, FUndeletedOldFiles);
       anyScheduledHours = anyScheduledHours || settings.ScdHrsCheck;
       anyProjection = anyProjection || settings.ProjCheck;
     }
     if (exportPath.empty() || !DirectoryExists(exportPath)) return;
     const std::string directory = IncludeTrailingPathDelimiter(exportPath);
-    if (anyScheduledHours) RemoveFileIfPresent(directory + std::string(ScheduledHoursFileName));
-    if (anyProjection) RemoveFileIfPresent(directory + std::string(ProjectionFileName));
+    if (anyScheduledHours) {
+      RemoveOldFile(directory + std::string(ScheduledHoursFileName), FUndeletedOldFiles);
+    }
+    if (anyProjection)
+      RemoveOldFile(directory + std::string(ProjectionFileName), FUndeletedOldFiles);
   }
 
   // "No XML file. " when the data file is not set or names no existing file.
@@ -310,7 +345,8 @@ class ProcessingRun {
     SiteProcessResult processed;
     bool raised = false;
     try {
-      ProcessSite(settings, FLogger, FExportPath, FDocument, processed, FWriters);
+      ProcessSite(settings, FLogger, FExportPath, FDocument, processed, FWriters,
+                  FUndeletedOldFiles);
       outcome.Result = processed.SiteResult;
       outcome.Succeeded = IsSuccess(processed.SiteResult);
       FResult.StatusText += processed.SiteResult + ". ";
@@ -418,6 +454,8 @@ class ProcessingRun {
   TXmlDocument& FDocument;
   TImportLogger& FLogger;
   std::span<const OutputWriter> FWriters;
+  // The old output files that could not be deleted at the start of the run.
+  std::vector<FileFailure> FUndeletedOldFiles;
   const std::function<void(const std::string&)>& FOnDiagnostic;
   RunResult& FResult;
   // The sites (positions in FResult.Sites) that wrote the employee interface file from
@@ -544,7 +582,7 @@ RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
   return result;
 }
 
-void ClearOldOutputFiles(const SiteSettings& settings) {
+void ClearOldOutputFiles(const SiteSettings& settings, std::vector<FileFailure>& undeleted) {
   const std::string_view trimmed = Trim(settings.DestinationDirectory);
   if (trimmed.empty()) return;
   const std::string directory = IncludeTrailingPathDelimiter(trimmed);
@@ -556,13 +594,14 @@ void ClearOldOutputFiles(const SiteSettings& settings) {
       {settings.ProjCheck, ProjectionFileName},
   };
   for (const auto& [set, fileName] : oldFiles) {
-    if (set) RemoveFileIfPresent(directory + std::string(fileName));
+    if (set) RemoveOldFile(directory + std::string(fileName), undeleted);
   }
 }
 
 void ProcessSite(SiteSettings& settings, TImportLogger& logger, const std::string& exportPath,
                  TXmlDocument& document, SiteProcessResult& result,
-                 std::span<const OutputWriter> writers) {
+                 std::span<const OutputWriter> writers,
+                 std::span<const FileFailure> undeletedOldFiles) {
   result = SiteProcessResult();
   if (!LoadSiteDocument(settings, logger, document, result)) return;
   const ProcessingCompleteHeading heading(logger);
@@ -570,7 +609,7 @@ void ProcessSite(SiteSettings& settings, TImportLogger& logger, const std::strin
     logger.Add("No processing performed", llEntry);
     return;
   }
-  RunWriters(settings, logger, exportPath, document, result, writers);
+  RunWriters(settings, logger, exportPath, document, result, writers, undeletedOldFiles);
 }
 
 bool NormalizeDocument(TXmlDocument& document) {

@@ -118,8 +118,10 @@ RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
                           std::vector<std::string>& logLines, const RunOptions& options = {});
 
 // Removes the previous run's "Shifts.Txt", "Schedule.Out", "SCDHRS-C.TMP" and
-// "PROJ.DTX" from the site's destination directory, as far as its options ask for them.
-void ClearOldOutputFiles(const SiteSettings& settings);
+// "PROJ.DTX" from the site's destination directory, as far as its options ask for them;
+// the old files that could not be deleted, each with its cause, are added to
+// `undeleted`.
+void ClearOldOutputFiles(const SiteSettings& settings, std::vector<FileFailure>& undeleted);
 
 struct SiteProcessResult {
   std::string SiteResult = "Unable to load XML data";
@@ -139,9 +141,12 @@ struct SiteProcessResult {
 // Processes one site; `settings.DestinationDirectory` receives its normalized form.
 // `result` is filled as far as the site got, also when a writer raises (the exception
 // leaves ProcessSite after "Processing complete" was logged).
+// A writer whose file is among `undeletedOldFiles` is not called: it fails on that file,
+// which is never written to.
 void ProcessSite(SiteSettings& settings, TImportLogger& logger, const std::string& exportPath,
                  TXmlDocument& document, SiteProcessResult& result,
-                 std::span<const OutputWriter> writers = StandardOutputWriters());
+                 std::span<const OutputWriter> writers = StandardOutputWriters(),
+                 std::span<const FileFailure> undeletedOldFiles = {});
 
 // Turns an import document into the export form and its "employees" elements into
 // "employeeexport" elements; true when it changed anything.

@@ -4,7 +4,8 @@
 //
 // A build without Qt (FALDINE_WITH_QT=0) has neither the settings store nor the window:
 // the runs that need one of them are left out there, and the program's answer to them
-// is tested instead.
+// is tested instead. The Windows build (FALDINE_WITH_REGISTRY=1) keeps its sites in the
+// registry, which holds the user's own: no test runs on them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -105,20 +106,39 @@ void ExpectGoldenFiles(const std::map<std::string, std::string>& written, const 
   }
 }
 
-// `text` with each "DIR" replaced by the directory the program ran in.
+// `dir` / `relative` ("data/missing.xml"), spelled with the platform's separators as
+// the program writes the paths it names.
+std::string PathIn(const fs::path& dir, std::string_view relative) {
+  return (dir / fs::path(relative).make_preferred()).string();
+}
+
+// `text` with each "DIR" and the path after it up to a colon, blank or line end
+// ("DIR/data/missing.xml") replaced by that path in the directory the program ran in.
 std::string InDirectory(std::string text, const fs::path& dir) {
   for (std::size_t at; (at = text.find("DIR")) != std::string::npos;) {
-    text.replace(at, 3, dir.string());
+    const std::size_t end = text.find_first_of(": \n", at);
+    const std::string relative = text.substr(at + 3, end - at - 3);
+    text.replace(at, end - at, relative.empty() ? dir.string() : PathIn(dir, relative.substr(1)));
   }
   return text;
 }
 
+// `text` as a JSON string holds it, without the quotes.
+std::string JsonEscaped(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '\\' || c == '"') escaped += '\\';
+    escaped += c;
+  }
+  return escaped;
+}
+
 // The diagnostic lines of the "configuration-file" fixture's failing sites, run in `dir`.
 std::string ConfigurationFileDiagnostics(const fs::path& dir) {
-  return "faldine: site 14: load: " + (dir / "data/broken.xml").string() +
+  return "faldine: site 14: load: " + PathIn(dir, "data/broken.xml") +
          ": line 3, column 1: no element found\n"
          "faldine: site 16: data file: " +
-         (dir / "data/missing.xml").string() + ": No such file or directory\n";
+         PathIn(dir, "data/missing.xml") + ": No such file or directory\n";
 }
 
 // A copy of the fixture case's input folder to run the program in.
@@ -439,10 +459,18 @@ TEST(Headless, AutomaticModeWithoutADisplayRunsWithoutWindow) {
 
 TEST(Headless, ConfigurationThatCannotBeLoaded) {
   const E2ECase run("unloadable-configuration");
-  ASSERT_TRUE(MakeFifo((run.Path() / "fifo.xml").string()));  // would wait for a writer
+  // A FIFO would wait for a writer, where the platform has FIFOs.
+  const bool withFifo = !MissingFeature(PlatformFeature::SpecialFiles);
+  if (withFifo) {
+    ASSERT_TRUE(MakeFifo((run.Path() / "fifo.xml").string()));
+  }
   fs::create_directory(run.Path() / "directory.xml");
   WriteBytes(run.Path() / "huge.xml", "");
-  fs::resize_file(run.Path() / "huge.xml", std::uintmax_t{100} << 30);  // sparse: 100 GiB
+  // Sparse: 100 GiB; where the C runtime cannot make a file that large (Windows'), just
+  // over the limit of 64 MiB.
+  std::error_code tooLarge;
+  fs::resize_file(run.Path() / "huge.xml", std::uintmax_t{100} << 30, tooLarge);
+  if (tooLarge) fs::resize_file(run.Path() / "huge.xml", (std::uintmax_t{64} << 20) + 1);
   const std::string noSites = "Completed export processing\nProcessing. Done.\n";
   struct Case {
     std::string file;
@@ -459,14 +487,15 @@ TEST(Headless, ConfigurationThatCannotBeLoaded) {
        "a value element holds child elements"},
   };
   for (const Case& c : cases) {
+    if (c.file == "fifo.xml" && !withFifo) continue;
     const ProgramRun result = run.Run({"/nogui", "@" + c.file});
     EXPECT_EQ(result.ExitStatus, 2) << c.file << "\n" << result.Err;
     EXPECT_EQ(result.Out, c.out) << c.file;
-    EXPECT_EQ(result.Err.rfind("Unable to load configuration from path \"" + c.file +
-                                   "\"\nfaldine: " + (run.Path() / c.file).string() + ": " +
-                                   c.reason + "\n",
-                               0),
-              0u)
+    EXPECT_EQ(
+        result.Err.rfind("Unable to load configuration from path \"" + c.file +
+                             "\"\nfaldine: " + PathIn(run.Path(), c.file) + ": " + c.reason + "\n",
+                         0),
+        0u)
         << result.Err;
   }
 }
@@ -539,7 +568,7 @@ TEST(Headless, UnknownElementsOfTheSiteConfigurationAreWarnedOf) {
   EXPECT_EQ(result.Err,
             where + ": department \"12\": unknown element \"Owner\"\n" + where +
                 ": department \"12\", Tamsel: unknown element \"Colour\"\n" +
-                "faldine: site 12: data file: " + (run.Path() / "data/missing.xml").string() +
+                "faldine: site 12: data file: " + PathIn(run.Path(), "data/missing.xml") +
                 ": No such file or directory\n");
 }
 
@@ -553,9 +582,9 @@ TEST(Headless, RunReportAndAReportThatCannotBeWritten) {
   const std::string report = ReadBytes(run.Path() / "run.json");
   EXPECT_NE(report.find("\"exit_status\": 1"), std::string::npos) << report;
   EXPECT_NE(report.find("\"status\": \"Unable to load XML data\""), std::string::npos) << report;
-  EXPECT_NE(
-      report.find("faldine: site 16: data file: " + (run.Path() / "data/missing.xml").string()),
-      std::string::npos)
+  EXPECT_NE(report.find(JsonEscaped("faldine: site 16: data file: " +
+                                    PathIn(run.Path(), "data/missing.xml"))),
+            std::string::npos)
       << report;
 
   // A site that succeeds, and the fixture's, which fail.
@@ -570,7 +599,7 @@ TEST(Headless, RunReportAndAReportThatCannotBeWritten) {
         unreported.Run({"/nogui", configuration, "--report=missing/run.json"});
     EXPECT_EQ(result.ExitStatus, status);
     EXPECT_NE(
-        result.Err.find("faldine: run report " + (unreported.Path() / "missing/run.json").string() +
+        result.Err.find("faldine: run report " + PathIn(unreported.Path(), "missing/run.json") +
                         ": No such file or directory\n"),
         std::string::npos)
         << result.Err;
@@ -585,7 +614,7 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
     int status;
     std::string err;
   };
-  const std::string full = "faldine: standard output: No space left on device\n";
+  const std::string full = "faldine: standard output: " + DiskFullCause() + "\n";
   // "DIR" stands for the directory the program runs in.
   std::vector<Case> cases = {
       {{"/nogui", "@missing.xml"},
@@ -598,9 +627,10 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
   };
 #if FALDINE_WITH_QT
   cases.push_back({{"/nogui"}, 1, full});
-#else
+#elif !FALDINE_WITH_REGISTRY
   cases.push_back({{"/nogui"}, 2, kNoSettingsStore});  // nothing is written on standard output
 #endif
+  // With the registry for its store the program would run the user's sites: no case.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.back());
     const E2ECase run("settings-store");
@@ -704,6 +734,9 @@ TEST(Headless, CtrlCDuringTheCountdownProcessesNothing) {
 // Without a settings store, a run that would take its sites from it says what to do
 // instead, and touches nothing.
 TEST(Headless, BuildWithoutQtHasNoSettingsStore) {
+  if (FALDINE_WITH_REGISTRY) {
+    GTEST_SKIP() << "this build keeps its sites in the registry";
+  }
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"/nogui"}, {"/auto"}, {"/nogui", "/delay=5"}}) {
     SCOPED_TRACE(arguments.back());  // no countdown: the store is opened first

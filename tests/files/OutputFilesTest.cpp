@@ -265,7 +265,7 @@ TEST_F(OutputFilesTest, AWritersResultNamesTheFileOperationThatFailedFirst) {
       TempDir destination;
       const std::string directory = c.Injected == Fault::NoDirectory ? destination.File("missing")
                                                                      : destination.Path().string();
-      const std::string path = directory + "/" + std::string(writer.FileName);
+      const std::string path = directory + kPathDelimiter + std::string(writer.FileName);
       if (c.Injected == Fault::DirectoryInThePlace) std::filesystem::create_directory(path);
       std::optional<FailingWrites> fullDisk;
       if (c.Injected == Fault::FullDisk) fullDisk.emplace();

@@ -150,7 +150,7 @@ TEST_F(ProcessingRunTest, LogsEveryStepAndCollectsTheStatusOfEverySite) {
   SiteSettings second = Site("14", "missing.xml", "out14");
   const RunResult result = Run({first, second}, TestWriters());
 
-  const std::string out12 = FDir.File("out12") + "/";
+  const std::string out12 = FDir.File("out12") + kPathDelimiter;
   const std::string status1 = "Processing. 12: OK. ";
   const std::string status2 = status1 + "14: No XML file. ";
   EXPECT_EQ(result.StatusText, status2 + "Done.");
@@ -345,6 +345,43 @@ TEST_F(ProcessingRunTest, ASiteKeepsTheFileAWriterRaisedOn) {
             (std::vector<FileFailure>{{FDir.File("out/Shifts.Txt"), std::strerror(ENOSPC)}}));
 }
 
+// An old output file that cannot be deleted at the start of the run (a back-office
+// program has it open) fails its writer, which never adds its lines to the old ones nor
+// writes over them: the file the site's own writer writes, and an interface file in the
+// export path.
+TEST_F(ProcessingRunTest, AnOldFileThatCannotBeDeletedFailsItsWriter) {
+  for (const auto& [option, fileName] : {std::pair{&SiteSettings::ShiftsCheck, "Shifts.Txt"},
+                                         {&SiteSettings::ScdHrsCheck, "SCDHRS-C.TMP"}}) {
+    SCOPED_TRACE(fileName);
+    const TempDir dir;
+    WriteBytes(dir.File("12.xml"), DataFile("12"));
+    std::filesystem::create_directory(dir.Path() / "out");
+    const std::string old = dir.File("out/" + std::string(fileName));
+    WriteBytes(old, "old\r\n");
+    SiteSettings site;
+    site.SiteName = "12";
+    site.XMLExportPath = dir.File("12.xml");
+    site.DestinationDirectory = dir.File("out");
+    site.*option = true;
+    RunResult result;
+    {
+      const UndeletableFile held(old);
+      if (held.StillDeletable()) GTEST_SKIP() << *held.StillDeletable();
+      result = Run({site}, TestWriters());
+    }
+    EXPECT_EQ(result.StatusText, "Processing. 12: Error(s). Done.");
+    ASSERT_EQ(result.Sites.size(), 1u);
+    EXPECT_EQ(result.Sites[0].FileFailures,
+              (std::vector<FileFailure>{
+                  {old, "the old file cannot be deleted: " + std::string(std::strerror(EACCES))}}));
+    EXPECT_EQ(ReadBytes(old), "old\r\n");
+    EXPECT_NE(std::find(FLog.begin(), FLog.end(),
+                        "Unable to delete the old file \"" + old +
+                            "\". File will not be created/updated."),
+              FLog.end());
+  }
+}
+
 TEST_F(ProcessingRunTest, AWriterThatRaisesEndsItsSiteOnly) {
   WriteBytes(FDir.File("data.xml"), DataFile("raise"));
   SiteSettings raising = Site("raise", "data.xml", "out");
@@ -463,7 +500,8 @@ TEST_F(ProcessingRunTest, ASiteWhoseDataFileDidNotLoadKeepsTheEmployeeExport) {
 }
 
 // The clean-up goes through its files sorted ignoring case; files whose names differ
-// only in case are two files, in a fixed order.
+// only in case are two files, in a fixed order. Where the file system ignores case they
+// are one file, listed once under the name its first site gave.
 TEST_F(ProcessingRunTest, CleanUpGoesThroughTheFilesSortedIgnoringCase) {
   std::vector<SiteSettings> sites;
   for (const char* name : {"B.xml", "a.xml", "A.xml"}) {
@@ -472,10 +510,16 @@ TEST_F(ProcessingRunTest, CleanUpGoesThroughTheFilesSortedIgnoringCase) {
     sites.back().EmpJQZUBCheck = true;
   }
   Run(sites, TestWriters());
-  EXPECT_EQ(CleanedFiles(FLog),
-            (std::vector<std::string>{FDir.File("A.xml"), FDir.File("a.xml"), FDir.File("B.xml")}));
+  EXPECT_EQ(
+      CleanedFiles(FLog),
+      LetterCaseIsIgnored(FDir.Path())
+          ? (std::vector<std::string>{FDir.File("a.xml"), FDir.File("B.xml")})
+          : (std::vector<std::string>{FDir.File("A.xml"), FDir.File("a.xml"), FDir.File("B.xml")}));
 }
 
+// A site that fails keeps the employee export in its data file, and a site that writes
+// it takes it out of its own: names that differ in letter case are two files, or, where
+// the file system ignores case, one file that both sites use, which keeps its export.
 TEST_F(ProcessingRunTest, DataFilesThatDifferInLetterCaseAreTwoFiles) {
   WriteBytes(FDir.File("data.xml"), DataFile("12"));
   WriteBytes(FDir.File("DATA.xml"), DataFile("12"));
@@ -483,7 +527,7 @@ TEST_F(ProcessingRunTest, DataFilesThatDifferInLetterCaseAreTwoFiles) {
   SiteSettings fails = Site("fail", "DATA.xml", "out");
   writes.EmpJQZUBCheck = fails.EmpJQZUBCheck = true;
   Run({writes, fails}, TestWriters());
-  EXPECT_FALSE(HasEmployeeExport(FDir.File("data.xml")));
+  EXPECT_EQ(HasEmployeeExport(FDir.File("data.xml")), LetterCaseIsIgnored(FDir.Path()));
   EXPECT_TRUE(HasEmployeeExport(FDir.File("DATA.xml")));
 }
 
@@ -670,7 +714,8 @@ std::map<std::string, std::string> FilesUnder(const std::filesystem::path& direc
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
     if (!entry.is_regular_file()) continue;
-    files[std::filesystem::relative(entry.path(), directory).string()] = ReadBytes(entry.path());
+    files[std::filesystem::relative(entry.path(), directory).generic_string()] =
+        ReadBytes(entry.path());
   }
   return files;
 }

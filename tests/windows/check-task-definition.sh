@@ -13,6 +13,11 @@ for wanted in '<StartBoundary>[0-9-]*T05:30:00</StartBoundary>' \
               'faldine\.exe /nogui /report=[^ ]* &gt;&gt; [^ ]*faldine\.log 2&gt;&amp;1'; do
   grep -q -- "$wanted" "$task" || { echo "faldine-task.xml lacks $wanted"; exit 1; }
 done
-wine schtasks /create /tn faldine-check /xml "$(winepath -w "$task")"
+# A task of this name left by a check that was stopped would make the creation fail.
+wine schtasks /delete /tn faldine-check /f >/dev/null 2>&1 || true
+if ! wine schtasks /create /tn faldine-check /xml "$(winepath -w "$task")"; then
+  echo "The Task Scheduler refused faldine-task.xml"
+  exit 1
+fi
 wine schtasks /delete /tn faldine-check /f
 echo "faldine-task.xml: a daily task at 05:30 that the Task Scheduler accepts"
