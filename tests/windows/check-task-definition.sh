@@ -6,6 +6,7 @@
 set -euo pipefail
 task=$1/packaging/faldine-task.xml
 source "$(dirname "$0")/wine-prefix.sh" "${2:-}"
+trap 'echo "check-task-definition.sh: the command on line $LINENO failed"' ERR
 
 for wanted in '<StartBoundary>[0-9-]*T05:30:00</StartBoundary>' \
               '<DaysInterval>1</DaysInterval>' \
@@ -13,11 +14,32 @@ for wanted in '<StartBoundary>[0-9-]*T05:30:00</StartBoundary>' \
               'faldine\.exe /nogui /report=[^ ]* &gt;&gt; [^ ]*faldine\.log 2&gt;&amp;1'; do
   grep -q -- "$wanted" "$task" || { echo "faldine-task.xml lacks $wanted"; exit 1; }
 done
-# A task of this name left by a check that was stopped would make the creation fail.
-wine schtasks /delete /tn faldine-check /f >/dev/null 2>&1 || true
-if ! wine schtasks /create /tn faldine-check /xml "$(winepath -w "$task")"; then
-  echo "The Task Scheduler refused faldine-task.xml"
-  exit 1
+# Wine's Task Scheduler is a service that a fresh prefix starts in the background; it
+# may also stop answering while other tests keep the prefix busy. A task it turns away as
+# "not running" (0x80041315) is offered again, each call bounded, for a few tries; if it
+# never answers, the check is skipped with that reason. A refusal of the file fails it.
+task_path=$(winepath -w "$task")
+answered=false
+for _ in $(seq 5); do
+  timeout 20 wine net start schedule >/dev/null 2>&1 || true
+  # A task of this name left by a check that was stopped would make the creation fail.
+  timeout 20 wine schtasks /delete /tn faldine-check /f >/dev/null 2>&1 || true
+  if timeout 20 wine schtasks /create /tn faldine-check /xml "$task_path" >"$work/create.log" 2>&1
+  then
+    timeout 20 wine schtasks /delete /tn faldine-check /f >/dev/null 2>&1 || true
+    echo "faldine-task.xml: a daily task at 05:30 that the Task Scheduler accepts"
+    exit 0
+  fi
+  if ! grep -q 80041315 "$work/create.log" && [ -s "$work/create.log" ]; then
+    answered=true
+    break
+  fi
+  sleep 2
+done
+cat "$work/create.log"
+if ! $answered; then
+  echo "Skipped: Wine's Task Scheduler did not answer, so it could not judge faldine-task.xml"
+  exit 77
 fi
-wine schtasks /delete /tn faldine-check /f
-echo "faldine-task.xml: a daily task at 05:30 that the Task Scheduler accepts"
+echo "The Task Scheduler refused faldine-task.xml"
+exit 1
