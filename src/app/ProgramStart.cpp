@@ -19,7 +19,7 @@ bool CodePageIsUsable() {
   if (AnsiCodePageIsUsable()) return true;
   std::cerr << "FALDINE_CODEPAGE names \"" << AnsiCodePageName()
             << "\", which cannot be used for the back-office files: name UTF-8 or a "
-               "single-byte code page that iconv knows, such as ISO-8859-15.\n";
+               "single-byte code page that the system knows, such as ISO-8859-15.\n";
   return false;
 }
 
