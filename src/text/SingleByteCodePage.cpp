@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "text/TextEncoding.h"
@@ -89,6 +92,20 @@ std::optional<SingleByteCodePage> SingleByteCodePage::Of(std::string_view encodi
   converter.ConvertUntilError(pairs, converted, failed);
   if (failed || converted != expected) return std::nullopt;
   return page;
+}
+
+const SingleByteCodePage* SingleByteCodePage::Shared(std::string_view encoding) {
+  static std::mutex lock;
+  static std::map<std::string, std::optional<SingleByteCodePage>, std::less<>> pages;
+  const std::lock_guard guard(lock);
+  auto found = pages.find(encoding);
+  if (found == pages.end()) {
+    std::optional<SingleByteCodePage> page = Of(encoding);
+    EncodingConverter encoder;
+    if (page && OpenEncodingConverter(encoder, encoding, "UTF-8")) page->LearnEncoder(encoder);
+    found = pages.emplace(std::string(encoding), std::move(page)).first;
+  }
+  return found->second ? &*found->second : nullptr;
 }
 
 bool SingleByteCodePage::LearnEncoder(EncodingConverter& encoder) {

@@ -28,6 +28,10 @@ class SingleByteCodePage {
   // The size of `bytes` in UTF-8; nothing when one of them stands for no character here
   // (the converter then decides, since it may read it in a context the table lacks).
   std::optional<std::size_t> DecodedSize(std::string_view bytes) const;
+  // The table of `encoding` with its encoder learnt, made once for the process and kept
+  // (a table costs some 2 ms to make); nullptr where Of gives none.
+  static const SingleByteCodePage* Shared(std::string_view encoding);
+
   // Learns from `encoder` (UTF-8 to this code page) the byte it writes for each
   // character of the table. False, and the table encodes nothing, when it writes one of
   // them otherwise than as one byte, or differently beside another.
@@ -36,6 +40,8 @@ class SingleByteCodePage {
   // they are characters of the table, and returns how many bytes of `utf8` it took. It
   // stops at the first other character and at a byte that is no valid UTF-8.
   std::size_t EncodeKnown(std::string_view utf8, std::string& output) const;
+  // Whether the table encodes: its encoder was learnt.
+  bool Encodes() const { return FEncodes; }
 
   // Turns the `count` bytes at the start of `room` into their UTF-8 where they stand:
   // the room has DecodedSize of them, and every byte gives at least one, so decoding

@@ -58,8 +58,8 @@ Utf8Encoder::Utf8Encoder(std::string_view targetEncoding) {
   bool failed = false;
   FConverter.ConvertUntilError(ascii, converted, failed);
   FAsciiCompatible = !failed && converted == ascii;
-  FCodePage = SingleByteCodePage::Of(targetEncoding);
-  if (FCodePage && !FCodePage->LearnEncoder(FConverter)) FCodePage.reset();
+  const SingleByteCodePage* codePage = SingleByteCodePage::Shared(targetEncoding);
+  if (codePage != nullptr && codePage->Encodes()) FCodePage = codePage;
 }
 
 bool Utf8Encoder::IsValid() const { return FConverter.IsOpen(); }

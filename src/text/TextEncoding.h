@@ -78,7 +78,7 @@ class Utf8Encoder {
   // A single-byte code page's characters are written from its table, the same bytes at
   // a fraction of the converter's cost, until the converter writes a character the
   // table lacks: its state may then have changed, so it writes the rest of the text.
-  std::optional<SingleByteCodePage> FCodePage;
+  const SingleByteCodePage* FCodePage = nullptr;
   bool FConverterWritesRest = false;
 };
 

@@ -227,8 +227,8 @@ bool TXmlDocument::ParseTranscoded(const StoredEncoding& encoding,
 // page has no byte order mark), otherwise through the platform's converter.
 bool TXmlDocument::TranscodeText(const StoredEncoding& encoding) {
   const std::string_view bytes = FText.View().substr(encoding.ByteOrderMark.size());
-  if (const std::optional<SingleByteCodePage> codePage = SingleByteCodePage::Of(encoding.Name);
-      codePage && encoding.ByteOrderMark.empty()) {
+  if (const SingleByteCodePage* codePage = SingleByteCodePage::Shared(encoding.Name);
+      codePage != nullptr && encoding.ByteOrderMark.empty()) {
     if (const std::optional<std::size_t> size = codePage->DecodedSize(bytes)) {
       const bool decoded = FText.Expand(
           *size, [&](char* room) { codePage->DecodeInPlace(room, bytes.size(), *size); });
