@@ -36,7 +36,8 @@ installed_files=(bin/faldine libexec/faldine/faldine-window share/applications/f
 for file in "${installed_files[@]}"; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
-"$prefix/bin/faldine" --version | grep -q '^Faldine ' || fail "the installed program does not run"
+version=$("$prefix/bin/faldine" --version) || fail "the installed program does not run"
+grep -q '^Faldine ' <<<"$version" || fail "the installed program does not say its version"
 # A window is asked for: the installed program starts the installed window program,
 # which names the platform it cannot start.
 status=0
