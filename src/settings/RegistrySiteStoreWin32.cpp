@@ -11,28 +11,11 @@
 #include <utility>
 
 #include "text/TextUtils.h"
+#include "text/WideText.h"
 
 namespace faldine {
 
 namespace {
-
-std::wstring ToUtf16(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  std::wstring wide(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
-  return wide;
-}
-
-std::string ToUtf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  std::string narrow(
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), static_cast<int>(narrow.size()),
-                      nullptr, nullptr);
-  return narrow;
-}
 
 // The system's text for a registry call's result, without its final full stop.
 std::string ErrorText(LSTATUS error) {
@@ -40,7 +23,8 @@ std::string ErrorText(LSTATUS error) {
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text = length == 0 ? "error " + std::to_string(error) : ToUtf8({buffer, length});
+  std::string text =
+      length == 0 ? "error " + std::to_string(error) : Utf8FromWide({buffer, length});
   LocalFree(buffer);
   text = std::string(Trim(text));
   if (text.ends_with('.')) text.pop_back();
@@ -60,15 +44,16 @@ struct KeyOpening {
 
 KeyOpening OpenExistingKey(const std::string& path, REGSAM access) {
   HKEY key = nullptr;
-  const LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, ToUtf16(path).c_str(), 0, access, &key);
+  const LSTATUS status =
+      RegOpenKeyExW(HKEY_CURRENT_USER, WideFromUtf8(path).c_str(), 0, access, &key);
   return {OpenKey(status == ERROR_SUCCESS ? key : nullptr), status};
 }
 
 KeyOpening CreateKey(const std::string& path) {
   HKEY key = nullptr;
   const LSTATUS status =
-      RegCreateKeyExW(HKEY_CURRENT_USER, ToUtf16(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      KEY_SET_VALUE, nullptr, &key, nullptr);
+      RegCreateKeyExW(HKEY_CURRENT_USER, WideFromUtf8(path).c_str(), 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, &key, nullptr);
   return {OpenKey(status == ERROR_SUCCESS ? key : nullptr), status};
 }
 
@@ -81,7 +66,7 @@ std::vector<std::string> NamesOf(HKEY key, Enumerate enumerate) {
   for (DWORD index = 0;; ++index) {
     DWORD length = static_cast<DWORD>(name.size());
     if (enumerate(key, index, name.data(), &length) != ERROR_SUCCESS) return names;
-    names.push_back(ToUtf8({name.data(), length}));
+    names.push_back(Utf8FromWide({name.data(), length}));
   }
 }
 
@@ -137,7 +122,7 @@ std::vector<std::string> TextsOf(const RawValue& value, bool multiString) {
   for (std::size_t start = 0; start < count;) {
     const std::wstring_view text(characters + start);  // the data ends in zeros
     if (multiString && text.empty()) break;
-    texts.push_back(UnescapedText(ToUtf8(text)));
+    texts.push_back(UnescapedText(Utf8FromWide(text)));
     if (!multiString) break;
     start += text.size() + 1;
   }
@@ -199,7 +184,7 @@ StoredValue RegistrySiteStore::ReadValue(const std::string& group, const std::st
   if (opening.Status == ERROR_FILE_NOT_FOUND) return {};
   RawValue value;
   const LSTATUS status =
-      opening.Key ? ReadRawValue(opening.Key.get(), ToUtf16(key), value) : opening.Status;
+      opening.Key ? ReadRawValue(opening.Key.get(), WideFromUtf8(key), value) : opening.Status;
   if (status == ERROR_SUCCESS) return StoredValueOf(value);
   if (status != ERROR_FILE_NOT_FOUND) ReportReadError(group, ErrorText(status));
   return {};
@@ -209,9 +194,9 @@ void RegistrySiteStore::WriteText(const std::string& group, const std::string& k
                                   const std::string& text) {
   const KeyOpening opening = CreateKey(KeyPathOf(group));
   if (!opening.Key) return NoteWriteError(ErrorText(opening.Status));
-  const std::wstring data = ToUtf16(EscapedText(text));
+  const std::wstring data = WideFromUtf8(EscapedText(text));
   const LSTATUS status =
-      RegSetValueExW(opening.Key.get(), ToUtf16(key).c_str(), 0, REG_SZ,
+      RegSetValueExW(opening.Key.get(), WideFromUtf8(key).c_str(), 0, REG_SZ,
                      reinterpret_cast<const BYTE*>(data.c_str()),
                      static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));  // with its end
   if (status != ERROR_SUCCESS) NoteWriteError(ErrorText(status));
@@ -238,10 +223,10 @@ void RegistrySiteStore::ClearGroup(const std::string& group, const std::vector<s
   for (const std::string& name : ValueNamesOf(opening.Key.get())) {
     const bool isKept = std::any_of(kept.begin(), kept.end(),
                                     [&](const std::string& key) { return SameKey(key, name); });
-    if (!isKept) check(RegDeleteValueW(opening.Key.get(), ToUtf16(name).c_str()));
+    if (!isKept) check(RegDeleteValueW(opening.Key.get(), WideFromUtf8(name).c_str()));
   }
   for (const std::string& name : SubkeyNamesOf(opening.Key.get())) {
-    check(RegDeleteTreeW(opening.Key.get(), ToUtf16(name).c_str()));
+    check(RegDeleteTreeW(opening.Key.get(), WideFromUtf8(name).c_str()));
   }
 }
 
