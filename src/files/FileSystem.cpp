@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace faldine {
 
@@ -150,6 +151,31 @@ std::string AbsolutePath(std::string_view path) {
   const std::filesystem::path given = PathFromUtf8(path);
   const std::filesystem::path absolute = std::filesystem::absolute(given, error);
   return Utf8FromPath((error ? given : absolute).lexically_normal());
+}
+
+std::string ResolvedPath(std::string_view path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path given = PathFromUtf8(path);
+  std::filesystem::path existing = std::filesystem::absolute(given, error);
+  if (error) existing = given;
+  // The names still to be created, last first.
+  std::vector<std::filesystem::path> rest;
+  std::optional<std::string> final;
+  while (!(final = FinalPath(Utf8FromPath(existing)))) {
+    if (!existing.has_relative_path()) return AbsolutePath(path);  // not even the root
+    if (!existing.filename().empty()) rest.push_back(existing.filename());
+    existing = existing.parent_path();
+  }
+  if (rest.empty()) return *final;
+  std::filesystem::path joined = PathFromUtf8(*final);
+  for (auto name = rest.rbegin(); name != rest.rend(); ++name) joined /= *name;
+  std::string resolved = Utf8FromPath(joined.lexically_normal());
+  while (resolved.size() > RootLength(resolved) && IsPathDelimiter(resolved.back())) {
+    resolved.pop_back();
+  }
+  // The rest may lead back into existing directories ("new/../out"), even through a link.
+  return FinalPath(resolved).value_or(resolved);
 }
 
 bool IsPathDelimiter(char c) { return c == '/' || c == kPathDelimiter; }

@@ -101,6 +101,12 @@ std::string ParentDirectory(std::string_view path);
 // The path made absolute against the working directory, "." and ".." removed (symbolic
 // links are not resolved): how messages name a file. Empty for an empty path.
 std::string AbsolutePath(std::string_view path);
+// The one path `path` names, or will name once the directories it lacks are created,
+// however it is spelled: the FinalPath of its nearest existing ancestor followed by the
+// rest of it, "." and ".." removed. Two spellings of one file or directory, existing or
+// not yet, give the same text (on Windows, maybe in another letter case where the rest
+// was spelled so). Empty for an empty path.
+std::string ResolvedPath(std::string_view path);
 // The file name part of the path: what follows its last path delimiter.
 std::string ExtractFileName(std::string_view path);
 // The path with the platform's path delimiter at its end, added when missing.
