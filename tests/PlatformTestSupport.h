@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "files/DirectoryLocks.h"
 
 namespace faldine {
 
@@ -37,12 +40,48 @@ bool MakeFifo(const std::string& path);
 // Creates a socket file at `path`, which stays when the socket is closed.
 bool MakeSocket(const std::string& path);
 
+// A FIFO at `path` that holds at most one page of unread data while the object exists: a
+// program that writes to it (its standard output) stops once a page of what it wrote is
+// waiting, until the test reads on. The test opens it for reading as a file, once the
+// program has started.
+class OnePageFifo {
+ public:
+  explicit OnePageFifo(const std::string& path);
+  ~OnePageFifo();
+  OnePageFifo(const OnePageFifo&) = delete;
+  OnePageFifo& operator=(const OnePageFifo&) = delete;
+
+  bool IsReady() const { return FReader >= 0; }
+
+ private:
+  std::intptr_t FReader = -1;  // keeps the FIFO, and its size, until the test reads it
+};
+
 // --- Permissions and times
 
 // Sets the permission bits (0644, 0444, …) of the file `path` names.
 bool SetPermissionBits(const std::string& path, unsigned bits);
 // The permission bits of the file `path` names; nothing when it cannot be looked at.
 std::optional<unsigned> PermissionBits(const std::string& path);
+
+// While it exists, this process works with the rights of an ordinary user, not those of
+// the superuser (who may read any directory): on POSIX, run as the superuser, its
+// effective user and group become those of "nobody". Files it is to use must be open to
+// every user.
+class OrdinaryUserRights {
+ public:
+  OrdinaryUserRights();
+  ~OrdinaryUserRights();
+  OrdinaryUserRights(const OrdinaryUserRights&) = delete;
+  OrdinaryUserRights& operator=(const OrdinaryUserRights&) = delete;
+
+  // Why the process still has the superuser's rights; nothing when it has not.
+  std::optional<std::string> Failure() const { return FFailure; }
+
+ private:
+  bool FChanged = false;
+  std::optional<std::string> FFailure;
+};
 
 // Sets the mask of the permission bits that new files do not get, for one scope.
 class FileCreationMask {
@@ -62,6 +101,16 @@ bool SetModifiedAgo(const std::string& path, std::chrono::seconds age);
 
 // --- Another run's lock
 
+// Locks `directory` as a run of the program locks it, without waiting: true when every
+// lock of it was had.
+inline bool LockAsAnotherRun(DirectoryLocks& locks, const std::string& directory) {
+  bool covered = true;
+  DirectoryLocks::Listener listener;
+  listener.NotPrevented = [&](const std::string&, const std::string&) { covered = false; };
+  std::string busy;
+  return locks.Lock({directory}, std::chrono::milliseconds(0), listener, busy) && covered;
+}
+
 // The lock of a directory as another run of the program holds it, until Release or the
 // end of the object.
 class HeldDirectoryLock {
@@ -76,7 +125,8 @@ class HeldDirectoryLock {
   void Release();
 
  private:
-  std::intptr_t FDirectory;
+  struct Holder;  // what holds the lock on this platform
+  std::unique_ptr<Holder> FHolder;
   bool FHeld = false;
 };
 

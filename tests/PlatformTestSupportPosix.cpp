@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <locale.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -31,6 +32,20 @@ std::optional<std::string> MakeUniqueDirectory(const std::string& prefix) {
 }
 
 bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+
+OnePageFifo::OnePageFifo(const std::string& path) {
+  if (::mkfifo(path.c_str(), 0600) != 0) return;
+  // Opened without waiting for a writer; the size belongs to the pipe, which lives on
+  // while this end is open.
+  FReader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (FReader >= 0 && ::fcntl(static_cast<int>(FReader), F_SETPIPE_SZ, 1) < 0) {
+    ::close(static_cast<int>(std::exchange(FReader, -1)));
+  }
+}
+
+OnePageFifo::~OnePageFifo() {
+  if (FReader >= 0) ::close(static_cast<int>(FReader));
+}
 
 bool MakeSocket(const std::string& path) {
   sockaddr_un address{};
@@ -72,6 +87,23 @@ UndeletableFile::~UndeletableFile() {
   if (FHolder >= 0) SetPermissionBits(FDirectory, static_cast<unsigned>(FHolder));
 }
 
+OrdinaryUserRights::OrdinaryUserRights() {
+  if (::geteuid() != 0) return;
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) {
+    FFailure = "there is no user \"nobody\"";
+  } else if (::setegid(nobody->pw_gid) != 0 || ::seteuid(nobody->pw_uid) != 0) {
+    FFailure = std::string("the user cannot be changed: ") + std::strerror(errno);
+    ::setegid(0);
+  } else {
+    FChanged = true;
+  }
+}
+
+OrdinaryUserRights::~OrdinaryUserRights() {
+  if (FChanged && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort();
+}
+
 FileCreationMask::FileCreationMask(unsigned mask) : FPrevious(::umask(mask)) {}
 
 FileCreationMask::~FileCreationMask() { ::umask(FPrevious); }
@@ -84,15 +116,19 @@ bool SetModifiedAgo(const std::string& path, std::chrono::seconds age) {
   return ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+struct HeldDirectoryLock::Holder {
+  DirectoryLocks Locks;
+};
+
 HeldDirectoryLock::HeldDirectoryLock(const std::string& directory)
-    : FDirectory(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-  FHeld = FDirectory >= 0 && ::flock(static_cast<int>(FDirectory), LOCK_EX | LOCK_NB) == 0;
+    : FHolder(std::make_unique<Holder>()) {
+  FHeld = LockAsAnotherRun(FHolder->Locks, directory);
 }
 
 HeldDirectoryLock::~HeldDirectoryLock() { Release(); }
 
 void HeldDirectoryLock::Release() {
-  if (FDirectory >= 0) ::close(static_cast<int>(std::exchange(FDirectory, -1)));
+  FHolder.reset();
   FHeld = false;
 }
 

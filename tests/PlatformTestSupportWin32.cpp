@@ -61,6 +61,10 @@ bool MakeFifo(const std::string&) { return false; }
 
 bool MakeSocket(const std::string&) { return false; }
 
+OnePageFifo::OnePageFifo(const std::string&) {}
+
+OnePageFifo::~OnePageFifo() = default;
+
 // The write bits stand for the read-only attribute: none of them makes the file
 // read-only.
 bool SetPermissionBits(const std::string& path, unsigned bits) {
@@ -94,6 +98,11 @@ UndeletableFile::~UndeletableFile() {
 }
 
 // New files get no permission bits on Windows: nothing to mask.
+// An ordinary user's rights are what the tests run with: nothing to give up.
+OrdinaryUserRights::OrdinaryUserRights() = default;
+
+OrdinaryUserRights::~OrdinaryUserRights() = default;
+
 FileCreationMask::FileCreationMask(unsigned mask) : FPrevious(mask) {}
 
 FileCreationMask::~FileCreationMask() = default;
@@ -116,31 +125,33 @@ bool SetModifiedAgo(const std::string& path, std::chrono::seconds age) {
 
 // A lock is owned by the thread that took it, and the same thread could take it again:
 // the other run's lock is held by a thread of its own, as another process would hold it.
-HeldDirectoryLock::HeldDirectoryLock(const std::string& directory) : FDirectory(0) {
-  auto held = std::make_shared<std::promise<bool>>();
-  auto release = std::make_shared<std::promise<void>>();
-  std::future<bool> wasHeld = held->get_future();
-  std::thread([directory, held, released = release->get_future()]() mutable {
-    const NativeFile opened = OpenDirectoryForLocking(directory);
-    const bool locked = opened != kNoFile && TryLockDirectory(opened) == LockAttempt::Locked;
-    held->set_value(locked);
-    if (locked) released.wait();
-    if (opened != kNoFile) CloseFile(opened);
-  }).detach();
+// A Windows lock belongs to the thread that took it: a thread of its own takes it, holds
+// it and gives it back, and ends once it has.
+struct HeldDirectoryLock::Holder {
+  std::promise<void> Release;
+  std::thread Owner;
+};
+
+HeldDirectoryLock::HeldDirectoryLock(const std::string& directory)
+    : FHolder(std::make_unique<Holder>()) {
+  std::promise<bool> held;
+  std::future<bool> wasHeld = held.get_future();
+  FHolder->Owner =
+      std::thread([directory, &held, released = FHolder->Release.get_future()]() mutable {
+        DirectoryLocks locks;
+        held.set_value(LockAsAnotherRun(locks, directory));
+        released.wait();
+      });
   FHeld = wasHeld.get();
-  if (FHeld)
-    FDirectory = reinterpret_cast<std::intptr_t>(new std::promise<void>(std::move(*release)));
 }
 
 HeldDirectoryLock::~HeldDirectoryLock() { Release(); }
 
 void HeldDirectoryLock::Release() {
-  if (FDirectory != 0) {
-    auto* release = reinterpret_cast<std::promise<void>*>(std::exchange(FDirectory, 0));
-    release->set_value();
-    delete release;
-    // The lock goes when its thread has closed the directory.
-    ::Sleep(50);
+  if (FHolder) {
+    FHolder->Release.set_value();
+    FHolder->Owner.join();
+    FHolder.reset();
   }
   FHeld = false;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
-#include <tuple>
 
 #include "files/FileSystem.h"
 
@@ -17,23 +17,13 @@ using Clock = std::chrono::steady_clock;
 // How often a held lock is tried again.
 constexpr std::chrono::milliseconds kPollInterval{100};
 
-// Opens the directory `path` for locking or, when it does not exist (yet), its nearest
-// existing ancestor; `opened` receives the path opened. kNoFile with errno when none
-// opens.
-NativeFile OpenNearestDirectory(std::string path, std::string& opened) {
-  if (path.empty()) path = ".";
-  while (true) {
-    const NativeFile directory = OpenDirectoryForLocking(path);
-    if (directory != kNoFile) {
-      opened = path;
-      return directory;
-    }
-    // A name that is missing, or a file where a directory should be.
-    if (errno != ENOENT && errno != ENOTDIR) return kNoFile;
-    std::string parent = ParentDirectory(path);
-    if (parent == path) return kNoFile;
-    path = std::move(parent);
-  }
+// The key of a directory's identity lock: distinct from every path lock's key ("p…").
+std::string IdentityKey(const FileStatus& status) {
+  char key[40];
+  std::snprintf(key, sizeof key, "i%016llx%016llx",
+                static_cast<unsigned long long>(status.Identity.Device),
+                static_cast<unsigned long long>(status.Identity.Inode));
+  return key;
 }
 
 }  // namespace
@@ -41,67 +31,89 @@ NativeFile OpenNearestDirectory(std::string path, std::string& opened) {
 DirectoryLocks::~DirectoryLocks() { ReleaseAll(); }
 
 void DirectoryLocks::ReleaseAll() {
-  for (const OpenDirectory& directory : FDirectories) CloseFile(directory.File);  // drops its lock
-  FDirectories.clear();
+  for (const NativeFile lock : FOpened) CloseFile(lock);
+  FOpened.clear();
 }
 
-// Opens every directory once, sorted by device and inode; reports those that cannot
-// be opened.
-void DirectoryLocks::Open(const std::vector<std::string>& directories, const Listener& listener) {
-  for (const std::string& directory : directories) {
-    std::string opened;
-    const NativeFile file = OpenNearestDirectory(directory, opened);
-    const std::optional<FileStatus> status =
-        file != kNoFile ? StatusOfOpenFile(file) : std::nullopt;
-    if (!status) {
-      const int error = errno;
-      if (file != kNoFile) CloseFile(file);
-      if (listener.NotPrevented) listener.NotPrevented(directory, std::strerror(error));
-      continue;
-    }
-    FDirectories.push_back({file, opened, status->Identity.Device, status->Identity.Inode});
+// Opens the locks of the directory at `position` of the run's list: that of its path,
+// whether it exists or not, and that of the directory itself where it can be opened.
+// `cause` receives why its path cannot be locked.
+void DirectoryLocks::OpenLocksOf(const std::string& directory, std::size_t position,
+                                 std::vector<LockToTake>& locks, std::string& cause) {
+  const std::string resolved = ResolvedPath(directory.empty() ? "." : directory);
+  const NativeFile pathLock = OpenPathLock(resolved, cause);
+  if (pathLock != kNoFile) locks.push_back({"p" + resolved, pathLock, {position}});
+  const NativeFile itself = OpenDirectoryForLocking(directory.empty() ? "." : directory);
+  if (itself == kNoFile) return;  // not created yet, or not to be opened (no permission)
+  if (const std::optional<FileStatus> status = StatusOfOpenFile(itself)) {
+    locks.push_back({IdentityKey(*status), itself, {position}});
+  } else {
+    CloseFile(itself);
   }
-  const auto identity = [](const OpenDirectory& d) { return std::tie(d.Device, d.Inode); };
-  std::sort(
-      FDirectories.begin(), FDirectories.end(),
-      [&](const OpenDirectory& a, const OpenDirectory& b) { return identity(a) < identity(b); });
-  // Two spellings of one directory are one lock; a second lock on it would wait for the
+}
+
+// Every lock of `directories` once, in the one order every run takes them in, so that two
+// runs never wait for each other.
+std::vector<DirectoryLocks::LockToTake> DirectoryLocks::OpenLocks(
+    const std::vector<std::string>& directories, std::vector<std::string>& causes) {
+  std::vector<LockToTake> opened;
+  for (std::size_t position = 0; position < directories.size(); ++position) {
+    OpenLocksOf(directories[position], position, opened, causes[position]);
+  }
+  std::stable_sort(opened.begin(), opened.end(),
+                   [](const LockToTake& a, const LockToTake& b) { return a.Key < b.Key; });
+  // Two spellings of one directory are one lock: a second open of it would wait for the
   // first for ever.
-  std::vector<OpenDirectory> distinct;
-  for (const OpenDirectory& directory : FDirectories) {
-    if (!distinct.empty() && identity(distinct.back()) == identity(directory)) {
-      CloseFile(directory.File);
+  std::vector<LockToTake> distinct;
+  for (LockToTake& lock : opened) {
+    if (!distinct.empty() && distinct.back().Key == lock.Key) {
+      distinct.back().Directories.push_back(lock.Directories.front());
+      CloseFile(lock.Lock);
     } else {
-      distinct.push_back(directory);
+      distinct.push_back(std::move(lock));
     }
   }
-  FDirectories = std::move(distinct);
+  return distinct;
 }
 
 bool DirectoryLocks::Lock(const std::vector<std::string>& directories,
                           std::chrono::milliseconds wait, const Listener& listener,
                           std::string& busyDirectory) {
   ReleaseAll();
-  Open(directories, listener);
+  std::vector<std::string> causes(directories.size());
+  std::vector<LockToTake> locks = OpenLocks(directories, causes);
+  std::vector<bool> locked(directories.size(), false);
   const Clock::time_point deadline = Clock::now() + wait;
   bool waitingReported = false;
-  for (const OpenDirectory& directory : FDirectories) {
-    while (true) {
-      const LockAttempt attempt = TryLockDirectory(directory.File);
-      if (attempt == LockAttempt::Locked) break;
-      if (attempt == LockAttempt::Failed) {
-        if (listener.NotPrevented) listener.NotPrevented(directory.Path, std::strerror(errno));
-        break;
-      }
+  for (std::size_t index = 0; index < locks.size(); ++index) {
+    const LockToTake& lock = locks[index];
+    LockAttempt attempt;
+    while ((attempt = TryLock(lock.Lock)) == LockAttempt::HeldElsewhere) {
       const Clock::time_point now = Clock::now();
       if (now >= deadline) {
-        busyDirectory = directory.Path;
+        busyDirectory = directories[lock.Directories.front()];
+        for (std::size_t rest = index; rest < locks.size(); ++rest) CloseFile(locks[rest].Lock);
         ReleaseAll();
         return false;
       }
-      if (!waitingReported && listener.Waiting) listener.Waiting(directory.Path);
+      if (!waitingReported && listener.Waiting) {
+        listener.Waiting(directories[lock.Directories.front()]);
+      }
       waitingReported = true;
       std::this_thread::sleep_for(std::min<Clock::duration>(kPollInterval, deadline - now));
+    }
+    FOpened.push_back(lock.Lock);
+    for (const std::size_t position : lock.Directories) {
+      if (attempt == LockAttempt::Locked) {
+        locked[position] = true;
+      } else if (causes[position].empty()) {
+        causes[position] = std::strerror(errno);
+      }
+    }
+  }
+  for (std::size_t position = 0; position < directories.size(); ++position) {
+    if (!locked[position] && listener.NotPrevented) {
+      listener.NotPrevented(directories[position], causes[position]);
     }
   }
   return true;

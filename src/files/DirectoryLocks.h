@@ -2,14 +2,17 @@
 //
 // A run locks every directory it deletes or writes files in. It locks directories, not
 // files: an atomic save gives a file a new inode, so a lock on the old one would guard
-// nothing. The locks are held on the open directories themselves: no lock file is ever
-// created (a file whose presence meant "locked" would outlive a killed run, and sits
-// where the back-office programs look), and a killed run's locks go with its process.
-// They keep out runs on the same machine only.
+// nothing. Each directory is locked twice over (see FileAccess.h): by the directory
+// itself, so that every name of it (a bind mount, a link) meets the same lock, and by its
+// resolved path, so that a directory that one run is still to create, or that a run
+// cannot open (a drop box it may write into but not read), meets the same lock in every
+// run as well. A run's locks go with its process, also when it is killed: no lock file
+// ever means "locked" by being there, and none is put where the back-office programs
+// look. They keep out runs on the same machine only.
 #pragma once
 
 #include <chrono>
-#include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,8 +27,9 @@ class DirectoryLocks {
   struct Listener {
     // Once, when another run is found holding a lock: the caller now waits for it.
     std::function<void(const std::string& directory)> Waiting;
-    // A directory whose lock cannot be had for another reason than another run holding
-    // it (a file system without locks, no permission): the caller goes on without it.
+    // A directory that no lock covers (neither the directory nor its path can be locked:
+    // a file system without locks, a lock file that is not one): the caller goes on
+    // without it.
     std::function<void(const std::string& directory, const std::string& cause)> NotPrevented;
   };
 
@@ -35,28 +39,30 @@ class DirectoryLocks {
   DirectoryLocks(const DirectoryLocks&) = delete;
   DirectoryLocks& operator=(const DirectoryLocks&) = delete;
 
-  // Locks every directory of `directories`: one that does not exist yet through its
-  // nearest existing ancestor, one directory once however often and however it is
-  // named, all in one fixed order (by device and inode) so that two runs never wait
-  // for each other. While another run holds a lock, polls for it until `wait` has
-  // passed; never blocks. True when every lock that can be had is held; false when
-  // another run still held the lock of `busyDirectory` at the end, and then none is
-  // held.
+  // Locks every directory of `directories`, existing or still to be created, one
+  // directory once however often and however it is named, all in one fixed order so that
+  // two runs never wait for each other. While another run holds a lock, polls for it
+  // until `wait` has passed; never blocks. True when every lock that can be had is held;
+  // false when another run still held a lock of `busyDirectory` at the end, and then
+  // none is held.
   bool Lock(const std::vector<std::string>& directories, std::chrono::milliseconds wait,
             const Listener& listener, std::string& busyDirectory);
 
  private:
-  struct OpenDirectory {
-    NativeFile File;
-    std::string Path;  // as opened: the directory, or its nearest existing ancestor
-    std::uint64_t Device;
-    std::uint64_t Inode;
+  // A lock opened and still to be taken.
+  struct LockToTake {
+    std::string Key;  // tells every lock of the machine apart and orders them
+    NativeFile Lock;
+    std::vector<std::size_t> Directories;  // the positions of the directories it covers
   };
 
-  void Open(const std::vector<std::string>& directories, const Listener& listener);
+  static void OpenLocksOf(const std::string& directory, std::size_t position,
+                          std::vector<LockToTake>& locks, std::string& cause);
+  static std::vector<LockToTake> OpenLocks(const std::vector<std::string>& directories,
+                                           std::vector<std::string>& causes);
   void ReleaseAll();
 
-  std::vector<OpenDirectory> FDirectories;
+  std::vector<NativeFile> FOpened;  // taken or not; closing one gives up its lock
 };
 
 }  // namespace faldine

@@ -102,12 +102,28 @@ struct DirectoryEntry {
 void RemoveEntriesWhere(const std::string& directory, std::string_view namePrefix,
                         const std::function<bool(const DirectoryEntry&)>& selected);
 
-// The directory `path` opened so that it can be locked.
+// A directory is locked twice over, each lock the same object for every process of any
+// user on this machine: by its identity, and by its resolved path (ResolvedPath), which
+// also stands for a directory not created yet or one that cannot be opened.
+//
+// The lock of the directory `path` itself (its device and inode), opened so that it can
+// be taken; kNoFile with errno when the directory cannot be opened.
 NativeFile OpenDirectoryForLocking(const std::string& path);
+// The lock of the directory whose resolved path is `resolvedPath`, opened so that it can
+// be taken; kNoFile when it cannot be had, with `cause` saying why. On POSIX a file in a
+// directory every user can write to (PathLockFile), opened without following a link and
+// never written; anything but a regular file there is refused. On Windows a named mutex.
+NativeFile OpenPathLock(const std::string& resolvedPath, std::string& cause);
+// The file OpenPathLock opens for `resolvedPath`; nothing where the lock is no file.
+std::optional<std::string> PathLockFile(const std::string& resolvedPath);
+// The name of the path lock of `resolvedPath`: "faldine-" and a hash of the path in 16
+// hexadecimal digits, the same in every process.
+std::string PathLockName(std::string_view resolvedPath);
+
 enum class LockAttempt { Locked, HeldElsewhere, Failed };
-// Takes the exclusive lock of the open directory without waiting; the lock goes when
-// the directory is closed or the process ends. (On Windows a lock is owned by the thread
-// that took it, which must be the one that closes the directory.)
-LockAttempt TryLockDirectory(NativeFile directory);
+// Takes a lock opened above, exclusively, without waiting; it goes when the lock is closed
+// (CloseFile) or the process ends. (On Windows a lock is owned by the thread that took
+// it, which must be the one that closes it.) Failed sets errno.
+LockAttempt TryLock(NativeFile lock);
 
 }  // namespace faldine

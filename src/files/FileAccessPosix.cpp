@@ -1,6 +1,8 @@
 // The file access of FileAccess.h with the POSIX calls.
 #include "files/FileAccess.h"
 
+#include <cstring>
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -147,8 +149,58 @@ NativeFile OpenDirectoryForLocking(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-LockAttempt TryLockDirectory(NativeFile directory) {
-  while (::flock(Descriptor(directory), LOCK_EX | LOCK_NB) != 0) {
+namespace {
+
+// Where the path locks live: the first of these that is a directory, as every process of
+// the machine finds it (whether it may write there or not, so that all agree).
+const char* LockDirectory() {
+  for (const char* candidate : {"/run/lock", "/var/lock"}) {
+    struct stat status;
+    if (::stat(candidate, &status) == 0 && S_ISDIR(status.st_mode)) return candidate;
+  }
+  return "/tmp";
+}
+
+// Opens the lock file `path`, creating it readable by every user when it is missing. Any
+// user may have put something there: a link is not followed, a FIFO not waited for, and
+// nothing is ever written to it.
+int OpenLockFile(const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  for (int attempt = 0; attempt < 3; ++attempt) {  // a file removed between the two opens
+    const int created = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, 0444);
+    if (created >= 0) {
+      ::fchmod(created, 0444);  // whatever this process's mask: best effort
+      return created;
+    }
+    if (errno != EEXIST) return -1;
+    const int existing = ::open(path.c_str(), kFlags);
+    if (existing >= 0 || errno != ENOENT) return existing;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> PathLockFile(const std::string& resolvedPath) {
+  return std::string(LockDirectory()) + "/" + PathLockName(resolvedPath) + ".lock";
+}
+
+NativeFile OpenPathLock(const std::string& resolvedPath, std::string& cause) {
+  const std::string path = *PathLockFile(resolvedPath);
+  const int lock = OpenLockFile(path);
+  if (lock < 0) {
+    cause = path + ": " + std::strerror(errno);
+    return kNoFile;
+  }
+  struct stat status;
+  if (::fstat(lock, &status) == 0 && S_ISREG(status.st_mode)) return lock;
+  cause = path + ": not a regular file";
+  ::close(lock);
+  return kNoFile;
+}
+
+LockAttempt TryLock(NativeFile lock) {
+  while (::flock(Descriptor(lock), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return LockAttempt::HeldElsewhere;
     if (errno != EINTR) return LockAttempt::Failed;
   }

@@ -5,11 +5,12 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
-#include <map>
 #include <mutex>
 #include <random>
+#include <set>
 
 #include "files/FileAccess.h"
 #include "text/WideText.h"
@@ -164,56 +165,31 @@ bool IsHeldByAnotherProgram(DWORD error) {
          error == ERROR_LOCK_VIOLATION;
 }
 
-// A directory's lock is a named mutex that every run, of any user and session, finds by
-// the directory's one path; the directories locked by this process, and their mutexes.
-std::mutex gLockedDirectoriesMutex;
-std::map<NativeFile, HANDLE> gLockedDirectories;
+// A lock is a named mutex that every run, of any user and session, finds by its name;
+// the mutexes this process holds.
+std::mutex gHeldLocksMutex;
+std::set<NativeFile> gHeldLocks;
 
-// A stable hash of the text: FNV-1a, 64 bits, over its UTF-16 units.
-std::uint64_t Fnv1a64(std::wstring_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const wchar_t unit : text) {
-    for (const unsigned byte : {unit & 0xFFu, (unit >> 8) & 0xFFu}) {
-      hash ^= byte;
-      hash *= 1099511628211ull;
-    }
-  }
-  return hash;
-}
-
-// "Global\faldine-" and the hash of the directory's path in lower case, in hexadecimal.
-std::optional<std::wstring> LockNameOf(HANDLE directory) {
-  std::optional<std::wstring> path = FinalPathOfHandle(directory);
-  if (!path) return std::nullopt;
-  ::CharLowerBuffW(path->data(), static_cast<DWORD>(path->size()));
-  wchar_t hex[17];
-  std::swprintf(hex, 17, L"%016llx", static_cast<unsigned long long>(Fnv1a64(*path)));
-  return L"Global\\faldine-" + std::wstring(hex);
-}
-
-// The mutex named `name`, created so that every user may wait for it (a null access
-// list), or opened when another user created it first.
-HANDLE OpenLockMutex(const std::wstring& name) {
+// The mutex named "Global\" and `name`, created so that every user may
+// wait for it (a null access list), or opened when another user created it first.
+HANDLE OpenLockMutex(const std::string& name) {
   SECURITY_DESCRIPTOR descriptor;
   ::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
   ::SetSecurityDescriptorDacl(&descriptor, TRUE, nullptr, FALSE);
   SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-  HANDLE mutex = ::CreateMutexW(&attributes, FALSE, name.c_str());
+  const std::wstring globalName = L"Global\\" + WideFromUtf8(name);
+  HANDLE mutex = ::CreateMutexW(&attributes, FALSE, globalName.c_str());
   if (mutex == nullptr && ::GetLastError() == ERROR_ACCESS_DENIED) {
-    mutex = ::OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, name.c_str());
+    mutex = ::OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, globalName.c_str());
   }
   if (mutex == nullptr) SetErrnoFromLastError();
   return mutex;
 }
 
-// Gives up the lock of a directory about to be closed, if this process holds it.
-void ReleaseDirectoryLock(NativeFile directory) {
-  const std::lock_guard guard(gLockedDirectoriesMutex);
-  const auto found = gLockedDirectories.find(directory);
-  if (found == gLockedDirectories.end()) return;
-  ::ReleaseMutex(found->second);
-  ::CloseHandle(found->second);
-  gLockedDirectories.erase(found);
+// Gives up a lock about to be closed, if this process holds it.
+void ReleaseLock(NativeFile lock) {
+  const std::lock_guard guard(gHeldLocksMutex);
+  if (gHeldLocks.erase(lock) > 0) ::ReleaseMutex(Handle(lock));
 }
 
 }  // namespace
@@ -288,7 +264,7 @@ bool SyncFile(NativeFile file) {
 }
 
 bool CloseFile(NativeFile file) {
-  ReleaseDirectoryLock(file);
+  ReleaseLock(file);
   if (::CloseHandle(Handle(file))) return true;
   SetErrnoFromLastError();
   return false;
@@ -396,33 +372,44 @@ NativeFile OpenDirectoryForLocking(const std::string& path) {
   const HANDLE handle = OpenExisting(path, FILE_READ_ATTRIBUTES, 0);
   if (handle == INVALID_HANDLE_VALUE) return kNoFile;
   const std::optional<FileStatus> status = StatusOfHandle(handle);
+  ::CloseHandle(handle);
   if (!status || status->Kind != FileKind::Directory) {
-    ::CloseHandle(handle);
     errno = status ? ENOTDIR : errno;
     return kNoFile;
   }
-  return Native(handle);
+  char name[64];
+  std::snprintf(name, sizeof name, "faldine-id-%016llx-%016llx",
+                static_cast<unsigned long long>(status->Identity.Device),
+                static_cast<unsigned long long>(status->Identity.Inode));
+  const HANDLE mutex = OpenLockMutex(name);
+  return mutex == nullptr ? kNoFile : Native(mutex);
 }
 
-LockAttempt TryLockDirectory(NativeFile directory) {
-  const std::optional<std::wstring> name = LockNameOf(Handle(directory));
-  if (!name) return LockAttempt::Failed;
-  const HANDLE mutex = OpenLockMutex(*name);
-  if (mutex == nullptr) return LockAttempt::Failed;
-  switch (::WaitForSingleObject(mutex, 0)) {
+std::optional<std::string> PathLockFile(const std::string&) { return std::nullopt; }
+
+NativeFile OpenPathLock(const std::string& resolvedPath, std::string& cause) {
+  // Paths name one directory whatever their letter case.
+  std::wstring path = WideFromUtf8(resolvedPath);
+  ::CharLowerBuffW(path.data(), static_cast<DWORD>(path.size()));
+  const HANDLE mutex = OpenLockMutex(PathLockName(Utf8FromWide(path)));
+  if (mutex != nullptr) return Native(mutex);
+  cause = std::strerror(errno);
+  return kNoFile;
+}
+
+LockAttempt TryLock(NativeFile lock) {
+  switch (::WaitForSingleObject(Handle(lock), 0)) {
     case WAIT_OBJECT_0:
     case WAIT_ABANDONED:  // a run that ended without giving it back
     {
-      const std::lock_guard guard(gLockedDirectoriesMutex);
-      gLockedDirectories[directory] = mutex;
+      const std::lock_guard guard(gHeldLocksMutex);
+      gHeldLocks.insert(lock);
       return LockAttempt::Locked;
     }
     case WAIT_TIMEOUT:
-      ::CloseHandle(mutex);
       return LockAttempt::HeldElsewhere;
     default:
       SetErrnoFromLastError();
-      ::CloseHandle(mutex);
       return LockAttempt::Failed;
   }
 }

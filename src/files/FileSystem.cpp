@@ -178,6 +178,19 @@ std::string ResolvedPath(std::string_view path) {
   return FinalPath(resolved).value_or(resolved);
 }
 
+std::string PathLockName(std::string_view resolvedPath) {
+  // FNV-1a, 64 bits: stable across processes, builds and platforms.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char byte : resolvedPath) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 1099511628211ull;
+  }
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string name = "faldine-";
+  for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(hash >> shift) & 0xF];
+  return name;
+}
+
 bool IsPathDelimiter(char c) { return c == '/' || c == kPathDelimiter; }
 
 std::filesystem::path PathFromUtf8(std::string_view path) {

@@ -235,16 +235,20 @@ bool IsSuccess(const std::string& siteResult) {
   return siteResult == "OK" || siteResult == "No output option specified";
 }
 
+// Of each site of the host, by position, the directories that no lock covers.
+using UnlockedDirectories = std::vector<std::vector<SiteFailure>>;
+
 // One run over the host's sites.
 class ProcessingRun {
  public:
   ProcessingRun(TSiteHost& host, TXmlDocument& document, TImportLogger& logger,
-                const RunOptions& options, RunResult& result)
+                const RunOptions& options, const UnlockedDirectories& unlocked, RunResult& result)
       : FHost(host),
         FDocument(document),
         FLogger(logger),
         FWriters(options.Writers),
         FOnDiagnostic(options.OnDiagnostic),
+        FUnlocked(unlocked),
         FResult(result) {}
 
   void Run() {
@@ -312,6 +316,7 @@ class ProcessingRun {
     FHost.MakeSiteCurrent(index);
     SiteSettings settings = FHost.ReadSettings();
     SiteOutcome outcome{std::string(Trim(settings.SiteName)), "", false};
+    outcome.Failures = FUnlocked[static_cast<std::size_t>(index)];
     FResult.StatusText += outcome.SiteName + ": ";
     const std::string dataFile(Trim(settings.XMLExportPath));
     outcome.Result = CheckDataFile(dataFile, outcome);
@@ -457,6 +462,7 @@ class ProcessingRun {
   // The old output files that could not be deleted at the start of the run.
   std::vector<FileFailure> FUndeletedOldFiles;
   const std::function<void(const std::string&)>& FOnDiagnostic;
+  const UnlockedDirectories& FUnlocked;
   RunResult& FResult;
   // The sites (positions in FResult.Sites) that wrote the employee interface file from
   // each data file, by key: the ones the clean-up's failure of that file concerns.
@@ -492,38 +498,53 @@ std::vector<std::string> DirectoriesOfTheRun(TSiteHost& host) {
   return directories;
 }
 
-// Whether `directory` is `busy` or lies below it (a lock is taken on the nearest existing
-// ancestor of a directory still to be created).
-bool IsWithin(const std::string& directory, const std::string& busy) {
-  const std::string path = AbsolutePath(directory);
-  const std::string busyPath = AbsolutePath(busy);
-  return path == busyPath || path.starts_with(IncludeTrailingPathDelimiter(busyPath));
-}
-
-// A diagnostic line for each site that uses the directory another run kept busy.
+// A diagnostic line for each site that uses the directory another run kept busy; every
+// site is "Not processed".
 void DiagnoseBusyDirectory(TSiteHost& host, const std::string& busyDirectory,
                            const RunOptions& options, RunResult& result) {
   const SiteFailure failure{"lock", AbsolutePath(busyDirectory),
                             "another run kept it busy; nothing was processed"};
+  const std::string busy = ResolvedPath(busyDirectory);
   for (int index = 0; index < host.SiteCount(); ++index) {
     const SiteSettings settings = host.SettingsOf(index);
+    SiteOutcome& outcome = result.Sites.emplace_back();
+    outcome.SiteName = Trim(settings.SiteName);
+    outcome.Result = "Not processed";
     const std::vector<std::string> directories = DirectoriesOfSite(settings);
     if (std::none_of(directories.begin(), directories.end(), [&](const std::string& directory) {
-          return IsWithin(directory, busyDirectory);
+          return ResolvedPath(directory) == busy;
         })) {
       continue;
     }
-    result.Diagnostics.push_back(DiagnosticLine(Trim(settings.SiteName), failure));
+    outcome.Failures.push_back(failure);
+    result.Diagnostics.push_back(DiagnosticLine(outcome.SiteName, failure));
     if (options.OnDiagnostic) options.OnDiagnostic(result.Diagnostics.back());
   }
 }
 
+// Of each site, the directories that no lock covers (`unprotected`, with the cause).
+UnlockedDirectories UnlockedDirectoriesOfSites(
+    TSiteHost& host, const std::map<std::string, std::string>& unprotected) {
+  UnlockedDirectories unlocked(static_cast<std::size_t>(std::max(host.SiteCount(), 0)));
+  for (int index = 0; index < host.SiteCount(); ++index) {
+    for (const std::string& directory : DirectoriesOfSite(host.SettingsOf(index))) {
+      const auto found = unprotected.find(directory);
+      if (found == unprotected.end()) continue;
+      unlocked[static_cast<std::size_t>(index)].push_back(
+          {"lock", AbsolutePath(directory), found->second});
+    }
+  }
+  return unlocked;
+}
+
 // Locks the directories of the run, waiting for another run that holds one of them as
 // long as `options` allow: the waiting is logged once, told to the operator at once and
-// shown as the status. False, with the result set, when the other run did not finish
-// in time.
+// shown as the status. A directory that cannot be locked is logged and noted in
+// `unlocked` for the sites that use it. False, with the result set, when the other run
+// did not finish in time.
 bool LockDirectoriesOfTheRun(TSiteHost& host, TImportLogger& logger, const RunOptions& options,
-                             DirectoryLocks& locks, RunResult& result) {
+                             DirectoryLocks& locks, RunResult& result,
+                             UnlockedDirectories& unlocked) {
   DirectoryLocks::Listener listener;
   listener.Waiting = [&](const std::string& directory) {
     const std::string message = "Waiting for another run to finish with " + directory;
@@ -531,11 +552,16 @@ bool LockDirectoriesOfTheRun(TSiteHost& host, TImportLogger& logger, const RunOp
     if (options.OnNotice) options.OnNotice(message);
     host.ShowStatus(message);
   };
+  std::map<std::string, std::string> unprotected;
   listener.NotPrevented = [&](const std::string& directory, const std::string& cause) {
     logger.Add("Overlapping runs are not prevented for " + directory + ": " + cause, llEntry);
+    unprotected.emplace(directory, cause);
   };
   std::string busyDirectory;
-  if (locks.Lock(DirectoriesOfTheRun(host), options.LockWait, listener, busyDirectory)) return true;
+  if (locks.Lock(DirectoriesOfTheRun(host), options.LockWait, listener, busyDirectory)) {
+    unlocked = UnlockedDirectoriesOfSites(host, unprotected);
+    return true;
+  }
   logger.Add("Another run kept " + busyDirectory + " busy: nothing was processed", llEntry);
   DiagnoseBusyDirectory(host, busyDirectory, options, result);
   result.StatusText = "Processing stopped: another run is using the same files.";
@@ -571,8 +597,9 @@ RunResult ProcessAllSites(TSiteHost& host, TXmlDocument& document,
   };
   try {
     DirectoryLocks locks;
-    if (LockDirectoriesOfTheRun(host, logger, options, locks, result)) {
-      ProcessingRun(host, document, logger, options, result).Run();
+    UnlockedDirectories unlocked;
+    if (LockDirectoriesOfTheRun(host, logger, options, locks, result, unlocked)) {
+      ProcessingRun(host, document, logger, options, unlocked, result).Run();
     }
   } catch (...) {
     endRun();

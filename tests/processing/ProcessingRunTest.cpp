@@ -797,7 +797,7 @@ TEST_F(OverlappingRunsTest, AnotherRunHoldingADirectoryStopsTheRunUntouched) {
       {"the destination, no wait", "out", "out", std::chrono::seconds(0)},
       {"the destination, waited for", "out", "out", std::chrono::seconds(1)},
       {"the data file's directory", "", "out", std::chrono::seconds(0)},
-      {"the nearest existing ancestor of a new destination", "out", "out/new/deeper",
+      {"a destination still to be created", "out/new/deeper", "out/new/deeper",
        std::chrono::seconds(0)},
   };
   for (const Case& c : cases) {
@@ -822,6 +822,14 @@ TEST_F(OverlappingRunsTest, AnotherRunHoldingADirectoryStopsTheRunUntouched) {
         << c.label;
     EXPECT_EQ(ReadBytes(FDir.File("out/Shifts.Txt")), "last run's") << c.label;
     EXPECT_EQ(ReadBytes(FDir.File("data.xml")), data) << c.label;
+    // The site is "Not processed", with the lock's line among its diagnostics.
+    ASSERT_EQ(result.Sites.size(), 1u) << c.label;
+    EXPECT_EQ(result.Sites[0].Result, "Not processed") << c.label;
+    EXPECT_EQ(DiagnosticLines(result.Sites[0]), result.Diagnostics) << c.label;
+    EXPECT_EQ(result.Diagnostics,
+              std::vector<std::string>{"faldine: site 12: lock: " + AbsolutePath(locked) +
+                                       ": another run kept it busy; nothing was processed"})
+        << c.label;
   }
 }
 
@@ -860,19 +868,28 @@ TEST_F(OverlappingRunsTest, OneDirectoryUnderSeveralNamesIsLockedOnce) {
   EXPECT_EQ(result.StatusText, "Processing. 12: OK. 12: OK. 12: OK. Done.");
 }
 
-// A directory that cannot be locked at all (here: a loop of symbolic links, which no
-// open can resolve) is named in the log, and the run goes on without its lock.
-TEST_F(OverlappingRunsTest, ADirectoryThatCannotBeLockedIsLoggedAndTheRunGoesOn) {
-  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
-
-  SiteSettings site = WritingSite("out");
-  std::filesystem::create_symlink("loop", FDir.Path() / "loop");
-  site.DestinationDirectory = FDir.File("loop/out");
-  const RunResult result = RunWaiting(site, std::chrono::seconds(0));
-  EXPECT_FALSE(result.Busy);
-  EXPECT_EQ(FLog.front(), "Overlapping runs are not prevented for " + FDir.File("loop/out") +
-                              ": Too many levels of symbolic links");
-  EXPECT_EQ(result.StatusText, "Processing. 12: Invalid output directory. Done.");
+// A directory that cannot be locked at all (here: one still to be created, whose lock
+// file is taken by a directory) is named in the log and, for each site that uses it, on
+// standard error; the run goes on without its lock, with the result it would have had.
+TEST_F(OverlappingRunsTest, ADirectoryThatCannotBeLockedIsReportedAndTheRunGoesOn) {
+  const SiteSettings site = WritingSite("out/new");
+  const std::string destination = FDir.File("out/new");
+  const std::optional<std::string> lockFile = PathLockFile(ResolvedPath(destination));
+  if (!lockFile) GTEST_SKIP() << "the lock of a path is no file here";
+  std::filesystem::create_directory(*lockFile);
+  std::vector<std::string> diagnostics;
+  FHost = std::make_unique<RecordingHost>(std::vector<SiteSettings>{site});
+  RunOptions options;
+  options.Writers = FWriters;
+  options.OnDiagnostic = [&](const std::string& line) { diagnostics.push_back(line); };
+  const RunResult result = ProcessAllSites(*FHost, FDocument, FLog, options);
+  std::filesystem::remove(*lockFile);
+  const std::string cause = *lockFile + ": not a regular file";
+  EXPECT_EQ(FLog.front(), "Overlapping runs are not prevented for " + destination + ": " + cause);
+  EXPECT_EQ(diagnostics,
+            std::vector<std::string>{"faldine: site 12: lock: " + destination + ": " + cause});
+  EXPECT_EQ(result.StatusText, "Processing. 12: OK. Done.");
+  EXPECT_TRUE(result.Sites.at(0).Succeeded);
 }
 
 }  // namespace faldine
