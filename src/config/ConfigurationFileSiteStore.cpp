@@ -50,8 +50,8 @@ std::vector<std::string> ConfigurationFileSiteStore::LoadSites() {
   if (const std::optional<std::string> message = RewriteFailureMessage(FConfiguration, FPath)) {
     if (FOnMessage) FOnMessage(*message);
   }
-  for (const std::string& unknown : FConfiguration.UnknownElements()) {
-    if (FOnMessage) FOnMessage("faldine: warning: " + Location() + ": " + unknown);
+  for (const std::string& warning : FConfiguration.Warnings()) {
+    if (FOnMessage) FOnMessage("faldine: warning: " + Location() + ": " + warning);
   }
   std::vector<std::string> sites;
   for (int index = 0; index < FConfiguration.DeptCount(); ++index)

@@ -41,8 +41,10 @@ class ConfigurationFileSiteStore : public SiteStore {
   explicit ConfigurationFileSiteStore(std::string path, MessageSink onMessage = {});
 
   // Loads the file again; the names are the DeptIDs of the departments read. Each
-  // element the file's departments hold that the store does not know is reported as
-  // "faldine: warning: <absolute path>: department "<DeptID>": unknown element "<name>"". A file
+  // element the file's departments hold that the store does not know, and each check
+  // that is neither True nor False, is reported as "faldine: warning: <absolute path>: "
+  // followed by TQORConfigManager::Warnings' line, such as "department "<DeptID>":
+  // unknown element "<name>"". A file
   // that cannot be loaded (see TQORConfigManager::Load; an exception while reading it, say memory
   // that runs out, is such a failure too) still gives the departments read before the failure, and
   // ReadFailure is then `Unable to load configuration from path "<path>"`.

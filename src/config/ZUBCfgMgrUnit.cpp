@@ -202,30 +202,41 @@ void NoteUnknownChildren(pugi::xml_node parent, const std::string& where, Known 
   }
 }
 
+// The trimmed text of a value, and the name of the element it was read from.
+struct ElementText {
+  const char* Name;
+  std::string Text;
+};
+
 // Reads departments and notes whether the file needs to be written back in the current
 // form: when it uses an older element name, or a department lacks its import group.
 class TConfigReader {
  public:
   std::unique_ptr<TQorDeptConfig> ReadDept(pugi::xml_node deptElement);
   bool RewriteNeeded() const { return FRewriteNeeded; }
-  // The elements of the departments and their export groups that the reader does not
-  // know (older names it reads are known), each as "<where>: unknown element "<name>"".
-  std::vector<std::string> TakeUnknownElements() { return std::move(FUnknownElements); }
+  // What the reader found amiss, each as "<where>: <what>": the elements of the
+  // departments and their export groups that it does not know (older names it reads are
+  // known), and the checks that are neither "True" nor "False".
+  std::vector<std::string> TakeWarnings() { return std::move(FWarnings); }
 
  private:
-  // Reads the group's values from its element.
+  // Reads the group's values from its element; `where` names the group in warnings.
   template <typename Group>
-  void ReadGroup(pugi::xml_node element, Group& group);
-  std::string ReadWithFallback(pugi::xml_node parent, const char* name, const char* olderName);
+  void ReadGroup(pugi::xml_node element, const std::string& where, Group& group);
+  ElementText ReadWithFallback(pugi::xml_node parent, const char* name, const char* olderName);
+  // Warns of a check's text that is neither "True" nor "False" (in any letter case) nor
+  // empty: it reads as false, as any text but "True" does, but was hardly meant so.
+  void NoteUnclearCheck(const std::string& where, const ElementText& check);
 
   bool FRewriteNeeded = false;
-  std::vector<std::string> FUnknownElements;
+  std::vector<std::string> FWarnings;
 };
 
 std::unique_ptr<TQorDeptConfig> TConfigReader::ReadDept(pugi::xml_node deptElement) {
   auto dept = std::make_unique<TQorDeptConfig>();
   dept->SetDeptID(ReadValue(deptElement, kDeptIdElement));
   dept->SetDeptName(ReadValue(deptElement, kDeptNameElement));
+  const std::string where = "department \"" + dept->DeptID() + '"';
 
   // A department without "Brevane" is rewritten even when it has no import group at
   // all, so that the file gains one; a missing export group alone changes nothing.
@@ -234,19 +245,18 @@ std::unique_ptr<TQorDeptConfig> TConfigReader::ReadDept(pugi::xml_node deptEleme
     FRewriteNeeded = true;
     brevane = ChildElement(deptElement, kOlderBrevaneElement);
   }
-  if (brevane) ReadGroup(brevane, dept->BrevaneCfg());
+  if (brevane) ReadGroup(brevane, where + ", " + brevane.name(), dept->BrevaneCfg());
 
   pugi::xml_node tamsel = ChildElement(deptElement, kTamselElement);
   if (!tamsel) {
     tamsel = ChildElement(deptElement, kOlderTamselElement);
     if (tamsel) FRewriteNeeded = true;
   }
-  if (tamsel) ReadGroup(tamsel, dept->TamselCfg());
+  if (tamsel) ReadGroup(tamsel, where + ", " + tamsel.name(), dept->TamselCfg());
 
-  const std::string where = "department \"" + dept->DeptID() + '"';
-  NoteUnknownChildren(deptElement, where, IsKnownDeptChild, FUnknownElements);
+  NoteUnknownChildren(deptElement, where, IsKnownDeptChild, FWarnings);
   if (tamsel) {
-    NoteUnknownChildren(tamsel, where + ", " + tamsel.name(), IsKnownTamselChild, FUnknownElements);
+    NoteUnknownChildren(tamsel, where + ", " + tamsel.name(), IsKnownTamselChild, FWarnings);
   }
   return dept;
 }
@@ -254,28 +264,37 @@ std::unique_ptr<TQorDeptConfig> TConfigReader::ReadDept(pugi::xml_node deptEleme
 // A value without an older name must not hold elements (EValueHoldsElements); one with
 // an older name that does reads as empty under that name.
 template <typename Group>
-void TConfigReader::ReadGroup(pugi::xml_node element, Group& group) {
+void TConfigReader::ReadGroup(pugi::xml_node element, const std::string& where, Group& group) {
   for (const GroupValue<Group>& value : ValuesOf(group)) {
-    const std::string text = value.OlderName
+    const ElementText read = value.OlderName
                                  ? ReadWithFallback(element, value.Name, value.OlderName)
-                                 : ReadValue(element, value.Name);
+                                 : ElementText{value.Name, ReadValue(element, value.Name)};
     if (value.SetCheck) {
-      (group.*value.SetCheck)(IsTrueFlag(text));
+      NoteUnclearCheck(where, read);
+      (group.*value.SetCheck)(IsTrueFlag(read.Text));
     } else {
-      (group.*value.SetText)(text);
+      (group.*value.SetText)(read.Text);
     }
   }
 }
 
 // The value under the current name, or under the older name when the current one gives
 // nothing; a value found only under the older name makes the file be rewritten.
-std::string TConfigReader::ReadWithFallback(pugi::xml_node parent, const char* name,
+ElementText TConfigReader::ReadWithFallback(pugi::xml_node parent, const char* name,
                                             const char* olderName) {
   std::string value = ReadValueOrEmpty(parent, name);
-  if (!value.empty()) return value;
+  if (!value.empty()) return {name, std::move(value)};
   value = ReadValueOrEmpty(parent, olderName);
-  if (!value.empty()) FRewriteNeeded = true;
-  return value;
+  if (value.empty()) return {name, std::move(value)};
+  FRewriteNeeded = true;
+  return {olderName, std::move(value)};
+}
+
+void TConfigReader::NoteUnclearCheck(const std::string& where, const ElementText& check) {
+  if (check.Text.empty() || IsTrueFlag(check.Text) || SameText(check.Text, "False")) return;
+  FWarnings.push_back(where + ": element \"" + check.Name + "\" holds \"" + check.Text +
+                      "\", which is neither True nor False: the option stays off. Write True or "
+                      "False.");
 }
 
 // ---- Writing ----
@@ -502,7 +521,7 @@ bool TQORConfigManager::Load(const std::string& fileName) {
   Clear();
   FRewriteFailure.clear();
   FLoadFailure.clear();
-  FUnknownElements.clear();
+  FWarnings.clear();
   if (const std::optional<std::string> refusal = WhyNotLoadable(fileName)) {
     FLoadFailure = *refusal;
     return false;
@@ -520,7 +539,7 @@ bool TQORConfigManager::Load(const std::string& fileName) {
   } catch (const EValueHoldsElements&) {
     FLoadFailure = "a value element holds child elements";
   }
-  FUnknownElements = reader.TakeUnknownElements();
+  FWarnings = reader.TakeWarnings();
   if (!FLoadFailure.empty()) return false;
   if (reader.RewriteNeeded() || FRewriteOnRead) {
     // The content was read; a failed rewrite leaves the old file, which reads the same.

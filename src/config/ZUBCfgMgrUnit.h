@@ -154,11 +154,15 @@ class TQORConfigManager {
   // system's text for a file that cannot be read, the parser's message with line and
   // column, or what the content lacks; empty after a Load that succeeded.
   const std::string& LoadFailure() const { return FLoadFailure; }
-  // The elements of the departments and of their export groups (Tamsel) that the last
-  // Load did not know, once per name and group, each as
-  // "department "<DeptID>"[, Tamsel]: unknown element "<name>"". The older names Load
-  // reads are known.
-  const std::vector<std::string>& UnknownElements() const { return FUnknownElements; }
+  // What the last Load found amiss, in the file's order, each as
+  // "department "<DeptID>"[, <group>]: <what>":
+  // - the elements of the departments and of their export groups (Tamsel) that it did not
+  //   know, once per name and group: "unknown element "<name>"" (the older names Load
+  //   reads are known);
+  // - each check of either group whose text is neither "True" nor "False" (any letter
+  //   case) nor empty, which reads as false: "element "<name>" holds "<text>", which is
+  //   neither True nor False: the option stays off. Write True or False."
+  const std::vector<std::string>& Warnings() const { return FWarnings; }
 
   // Writes the content to the file, replacing it atomically. False when it could not be
   // written (the old file is then unchanged) or a value cannot be written as XML: text
@@ -184,7 +188,7 @@ class TQORConfigManager {
   bool FRewriteOnRead = false;
   std::string FRewriteFailure;
   std::string FLoadFailure;
-  std::vector<std::string> FUnknownElements;
+  std::vector<std::string> FWarnings;
 };
 
 }  // namespace faldine

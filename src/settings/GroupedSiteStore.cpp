@@ -1,11 +1,13 @@
 #include "settings/GroupedSiteStore.h"
 
 #include <algorithm>
-#include <iterator>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "settings/CommaText.h"
 #include "settings/SiteSettingNames.h"
+#include "text/ClosestName.h"
 #include "text/TextUtils.h"
 
 namespace faldine {
@@ -44,6 +46,22 @@ std::optional<bool> CheckState(const StoredValue& value) {
 
 bool IsList(const StoredValue& value) { return value.Kind == StoredValue::Form::List; }
 
+// The eight keys of a site's group, in the window's order.
+std::vector<std::string_view> SiteValueKeys() {
+  std::vector<std::string_view> keys;
+  for (const TextSettingName& value : kTextSettingNames) keys.push_back(value.Key);
+  for (const CheckSettingName& value : kCheckSettingNames) keys.push_back(value.Key);
+  return keys;
+}
+
+// ""Quayside", "Kitchen", "14"", or "no site" for none.
+std::string QuotedNames(const std::vector<std::string>& names) {
+  if (names.empty()) return "no site";
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "\"" : ", \"") + name + '"';
+  return text;
+}
+
 // A name that would be the root, which holds every site's group.
 bool IsEmptySiteName(const std::string& siteName) { return Trim(siteName).empty(); }
 
@@ -74,7 +92,7 @@ std::string EscapedGroupName(const std::string& siteName) {
 GroupedSiteStore::GroupedSiteStore(MessageSink onMessage, KeyCase keyCase)
     : FOnMessage(std::move(onMessage)), FKeyCase(keyCase) {}
 
-bool GroupedSiteStore::SameKey(const std::string& a, const std::string& b) const {
+bool GroupedSiteStore::SameKey(std::string_view a, std::string_view b) const {
   return FKeyCase == KeyCase::Ignored ? SameText(a, b) : a == b;
 }
 
@@ -93,7 +111,17 @@ std::vector<std::string> GroupedSiteStore::LoadSites() {
       sites.push_back(names[index]);
     }
   }
+  WarnOfGroupsOfNoSite(sites);
   return sites;
+}
+
+void GroupedSiteStore::WarnOfGroupsOfNoSite(const std::vector<std::string>& sites) {
+  for (const std::string& group : Groups()) {
+    const bool named = std::any_of(sites.begin(), sites.end(), [&](const std::string& site) {
+      return SameText(group, EscapedGroupName(site));
+    });
+    if (!named) Warn(group, "no site in \"Sites\" has this group; it names " + QuotedNames(sites));
+  }
 }
 
 std::vector<std::string> GroupedSiteStore::SiteNamesAsStored() {
@@ -155,26 +183,37 @@ bool GroupedSiteStore::ReadCheck(const std::string& siteName, const std::string&
   return false;
 }
 
-void GroupedSiteStore::WarnOfUnknownKeys(const std::string& group) {
-  const auto isSiteValueKey = [this](const std::string& key) {
-    return std::any_of(std::begin(kTextSettingNames), std::end(kTextSettingNames),
-                       [&](const TextSettingName& value) { return SameKey(key, value.Key); }) ||
-           std::any_of(std::begin(kCheckSettingNames), std::end(kCheckSettingNames),
-                       [&](const CheckSettingName& value) { return SameKey(key, value.Key); });
-  };
-  for (const std::string& key : KeysOf(group)) {
-    if (isSiteValueKey(key)) continue;
-    const std::string where = Location() + " [" + group + "]";
-    if (!FWarnedKeys.insert(where + '\n' + key).second) continue;
-    Report("faldine: warning: " + where + ": unknown key \"" + key + '"');
+std::vector<std::string> GroupedSiteStore::UnknownKeys(const std::string& group) {
+  const std::vector<std::string_view> known = SiteValueKeys();
+  std::vector<std::string> unknown;
+  for (std::string& key : KeysOf(group)) {
+    const bool isKnown = std::any_of(known.begin(), known.end(),
+                                     [&](std::string_view name) { return SameKey(key, name); });
+    if (!isKnown) unknown.push_back(std::move(key));
   }
+  return unknown;
+}
+
+void GroupedSiteStore::WarnOfUnknownKeys(const std::string& group) {
+  for (const std::string& key : UnknownKeys(group)) {
+    std::string what = "unknown key \"" + key + '"';
+    if (const std::optional<std::string_view> meant = ClosestName(key, SiteValueKeys())) {
+      what += " (did you mean \"" + std::string(*meant) + "\"?)";
+    }
+    Warn(group, what);
+  }
+}
+
+void GroupedSiteStore::Warn(const std::string& group, const std::string& what) {
+  const std::string warning = "faldine: warning: " + Location() + " [" + group + "]: " + what;
+  if (FWarnings.insert(warning).second) Report(warning);
 }
 
 void GroupedSiteStore::StoreSiteSettings(const std::string& siteName,
                                          const SiteSettings& settings) {
   if (ReadFailure() || IsEmptySiteName(siteName)) return;
   const std::string group = GroupOf(siteName);
-  const std::vector<std::string> kept = RefusedValuesToKeep(group, settings);
+  const std::vector<std::string> kept = KeysToKeep(group, settings);
   ClearGroup(group, kept);
   const auto write = [&](const char* key, const std::string& text) {
     if (std::find(kept.begin(), kept.end(), key) == kept.end()) WriteText(group, key, text);
@@ -190,9 +229,9 @@ void GroupedSiteStore::StoreSiteSettings(int, const std::string& siteName,
   StoreSiteSettings(siteName, settings);
 }
 
-std::vector<std::string> GroupedSiteStore::RefusedValuesToKeep(const std::string& group,
-                                                               const SiteSettings& settings) {
-  std::vector<std::string> kept;
+std::vector<std::string> GroupedSiteStore::KeysToKeep(const std::string& group,
+                                                      const SiteSettings& settings) {
+  std::vector<std::string> kept = UnknownKeys(group);
   for (const TextSettingName& value : kTextSettingNames) {
     if ((settings.*value.Field).empty() && IsList(ReadValue(group, value.Key))) {
       kept.push_back(value.Key);

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,13 +56,17 @@ class GroupedSiteStore : public SiteStore {
   // is read as comma text; a value the store holds as a list gives its elements as the
   // names, as they stand (joining and splitting them again would cut "Site 1" at its
   // blank). A name that is empty once trimmed is left out with a message giving its
-  // position (from 1).
+  // position (from 1). Each group that no name of the list has (found ignoring ASCII
+  // letter case) is reported once, as "faldine: warning: <location> [<group>]: no site
+  // in "Sites" has this group; it names "<name>", "<name>"…" ("…; it names no site").
   std::vector<std::string> LoadSites() override;
   void SaveSites(const std::vector<std::string>& sites) override;
 
   // The site's settings with SiteName = `siteName`, from the site's group, which is
   // found ignoring ASCII letter case. Each key of the group that is not one of the eight
-  // is reported once, as "faldine: warning: <location> [<group>]: unknown key "<key>"".
+  // is reported once, as "faldine: warning: <location> [<group>]: unknown key "<key>"",
+  // followed by " (did you mean "<known key>"?)" when one of the eight is close to it
+  // (ClosestName).
   // A missing value reads as an empty text or a cleared check. A check is ticked for
   // "true" or "1" (any letter case), cleared for "false", "0" or an empty value, and
   // cleared with a message for anything else. A text the store holds as a list is
@@ -71,9 +76,11 @@ class GroupedSiteStore : public SiteStore {
   // As above: a site's settings go with its name, whatever its position.
   SiteSettings LoadSiteSettings(int position, const std::string& siteName) override;
   // Replaces the site's values by the eight of `settings`; nothing for a name that is
-  // empty once trimmed. A value the store refused when reading stays as it is written
-  // while its setting still reads as that value did (an empty text, a clear check):
-  // the window shows a refused value that way, and storing what it shows would lose it.
+  // empty once trimmed. The keys of the group that are not among the eight stay as they
+  // are: the operator may have misspelt a setting, and the value typed is theirs. A value
+  // the store refused when reading stays as it is written while its setting still reads
+  // as that value did (an empty text, a clear check): the window shows a refused value
+  // that way, and storing what it shows would lose it.
   void StoreSiteSettings(const std::string& siteName, const SiteSettings& settings);
   void StoreSiteSettings(int position, const std::string& siteName,
                          const SiteSettings& settings) override;
@@ -101,7 +108,7 @@ class GroupedSiteStore : public SiteStore {
   virtual void ClearGroup(const std::string& group, const std::vector<std::string>& kept) = 0;
 
   // Whether `a` and `b` name the same key of a group.
-  bool SameKey(const std::string& a, const std::string& b) const;
+  bool SameKey(std::string_view a, std::string_view b) const;
   void Report(const std::string& message) const;
 
  private:
@@ -112,15 +119,19 @@ class GroupedSiteStore : public SiteStore {
   std::string GroupOf(const std::string& siteName);
   std::string ReadText(const std::string& siteName, const std::string& group, const char* key);
   bool ReadCheck(const std::string& siteName, const std::string& group, const char* key);
+  // The keys of `group` that are not among the eight a site's group holds.
+  std::vector<std::string> UnknownKeys(const std::string& group);
   void WarnOfUnknownKeys(const std::string& group);
-  // The keys of `group` whose value is refused and that `settings` leave as that value
-  // reads.
-  std::vector<std::string> RefusedValuesToKeep(const std::string& group,
-                                               const SiteSettings& settings);
+  void WarnOfGroupsOfNoSite(const std::vector<std::string>& sites);
+  // Reports "faldine: warning: <location> [<group>]: <what>", once per store.
+  void Warn(const std::string& group, const std::string& what);
+  // The keys of `group` that storing `settings` leaves as they are: the unknown keys,
+  // and those whose value is refused and that `settings` leave as that value reads.
+  std::vector<std::string> KeysToKeep(const std::string& group, const SiteSettings& settings);
 
   MessageSink FOnMessage;
   KeyCase FKeyCase;
-  std::set<std::string> FWarnedKeys;  // the unknown keys reported, by group
+  std::set<std::string> FWarnings;  // the warnings reported
 };
 
 }  // namespace faldine

@@ -2,7 +2,6 @@
 // window use it: through SiteStore only.
 #include "config/ConfigurationFileSiteStore.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -207,6 +206,23 @@ TEST_F(ConfigurationFileSiteStoreTest, FileThatCannotBeUpdatedIsAMessage) {
       << Messages[0];
   EXPECT_EQ(store->LoadSiteSettings(0, "12").XMLExportPath, "/in/12.xml");
   EXPECT_EQ(ReadBytes(Path), content);
+}
+
+// A check that is neither True nor False leaves its option off, as it always did, and is
+// named, under the name the file gives it, with its department and its value.
+TEST_F(ConfigurationFileSiteStoreTest, UnclearChecksAreWarnedOf) {
+  const auto store = Open(ConfigFile(
+      "<RestaurantDept><DeptID>12</DeptID><brevane><ZUBXmlImportCheck>1</ZUBXmlImportCheck>"
+      "<ZUBXmlImportText>/in</ZUBXmlImportText></brevane><Tamsel><ScheduleOutCheck>Yes"
+      "</ScheduleOutCheck><PROJCheck>false</PROJCheck></Tamsel></RestaurantDept>\n"));
+  EXPECT_EQ(store->LoadSites(), Names({"12"}));
+  EXPECT_FALSE(store->LoadSiteSettings(0, "12").ScheduleOutCheck);
+  const std::string where = "faldine: warning: " + Path + ": department \"12\", ";
+  const std::string unclear =
+      ", which is neither True nor False: the option stays off. Write True or False.";
+  EXPECT_EQ(Messages,
+            Names({where + "brevane: element \"ZUBXmlImportCheck\" holds \"1\"" + unclear,
+                   where + "Tamsel: element \"ScheduleOutCheck\" holds \"Yes\"" + unclear}));
 }
 
 TEST(SitesFromConfiguration, AreTheStoresSites) {

@@ -357,16 +357,20 @@ TEST_F(ZUBCfgMgr, DepartmentWithoutImportGroupGainsAnEmptyOne) {
   EXPECT_NE(ReadBytes(FPath).find(emptyGroup), std::string::npos);
 }
 
+// A check that is neither True nor False reads as false, and is warned of: "Yes" and "1"
+// were hardly meant to leave the option off.
 TEST_F(ZUBCfgMgr, CheckIsTrueOnlyForTrueInAnyLetterCase) {
   struct Case {
     std::string text;
     bool checked;
+    std::string warned;  // the value the warnings give; empty when there are none
   };
   const std::vector<Case> cases = {
-      {"True", true},   {"TRUE", true},       {"true", true},
-      {" true ", true}, {"\ttRuE\r\n", true}, {"<![CDATA[True]]>", true},
-      {"Yes", false},   {"1", false},         {"False", false},
-      {"", false},      {"True.", false},     {"T rue", false},
+      {"True", true, ""},        {"TRUE", true, ""},       {"true", true, ""},
+      {" true ", true, ""},      {"\ttRuE\r\n", true, ""}, {"<![CDATA[True]]>", true, ""},
+      {"Yes", false, "Yes"},     {"1", false, "1"},        {"False", false, ""},
+      {" fALSE ", false, ""},    {"", false, ""},          {"True.", false, "True."},
+      {"T rue", false, "T rue"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("check text '" + c.text + "'");
@@ -383,6 +387,16 @@ TEST_F(ZUBCfgMgr, CheckIsTrueOnlyForTrueInAnyLetterCase) {
     EXPECT_EQ(dept.BrevaneCfg().ChartImportActive(), c.checked);
     EXPECT_EQ(dept.TamselCfg().EmpJQZUBCheck(), c.checked);
     EXPECT_FALSE(dept.TamselCfg().ProjCheck()) << "a missing check is false";
+    std::vector<std::string> warnings;
+    if (!c.warned.empty()) {
+      const std::string holds = "\" holds \"" + c.warned +
+                                "\", which is neither True nor False: the option stays off. "
+                                "Write True or False.";
+      warnings = {"department \"10\", Brevane: element \"ZUBEmployeeImportCheck" + holds,
+                  "department \"10\", Brevane: element \"ZUBXMLImportCheck" + holds,
+                  "department \"10\", Tamsel: element \"EMPJQZUBCheck" + holds};
+    }
+    EXPECT_EQ(FManager.Warnings(), warnings);
   }
 }
 

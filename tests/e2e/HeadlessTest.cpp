@@ -699,8 +699,8 @@ TEST(Headless, NoSitesDefinedIsAFailure) {
                             (empty.Path() / "config/Vantrel/faldine.conf").string() + "\n");
 }
 
-// A key of a site's group that the store does not know is warned of, once; the run
-// goes on as before.
+// A key of a site's group that the store does not know is warned of, once, with the key
+// probably meant; the run goes on as before.
 TEST(Headless, UnknownKeyOfTheSettingsStoreIsWarnedOf) {
   const E2ECase run("settings-store");
   const fs::path store = run.Path() / "config/Vantrel/faldine.conf";
@@ -710,7 +710,8 @@ TEST(Headless, UnknownKeyOfTheSettingsStoreIsWarnedOf) {
   const ProgramRun result = run.Run({"/nogui"});
   EXPECT_EQ(result.ExitStatus, 0);
   EXPECT_EQ(result.Err, "faldine: warning: " + store.string() +
-                            " [12]: unknown key \"ShiftCheckBoxCFG.Checked\"\n");
+                            " [12]: unknown key \"ShiftCheckBoxCFG.Checked\" (did you mean "
+                            "\"ShiftsCheckBoxCFG.Checked\"?)\n");
   EXPECT_EQ(result.Out, ReadBytes(TestDataFile("e2e/settings-store/stdout.txt")));
 }
 

@@ -244,6 +244,71 @@ TEST_F(QSettingsSiteStoreTest, RefusedValuesStayUntilReplaced) {
   EXPECT_EQ(stored("ShiftsCheckBoxCFG.Checked"), QStringLiteral("true"));
 }
 
+// A key the store does not read is the operator's, maybe a setting misspelt: it is named,
+// with the key probably meant, and kept with its value whenever the site is stored.
+TEST_F(QSettingsSiteStoreTest, UnknownKeysAreNamedAndKept) {
+  QSettingsSiteStore store = HandWritten(
+      "[General]\nSites=12\n\n[12]\nXMLDataEditCFG.Txt=/in/typed.xml\nUnknown.Key=mine\n"
+      "xmldataeditcfg.text=/in/lower.xml\nXMLDataEditCFG.Text=/in/12.xml\n");
+  const std::string file = StoreFile("hand-written-1");
+  SiteSettings shown = store.LoadSiteSettings("12");
+  EXPECT_EQ(shown.XMLExportPath, "/in/12.xml");
+  const std::string where = "faldine: warning: " + file + " [12]: ";
+  EXPECT_EQ(
+      Messages,
+      std::vector<std::string>(
+          {where + "unknown key \"Unknown.Key\"",
+           where + "unknown key \"XMLDataEditCFG.Txt\" (did you mean \"XMLDataEditCFG.Text\"?)",
+           where + "unknown key \"xmldataeditcfg.text\" (did you mean "
+                   "\"XMLDataEditCFG.Text\"?)"}));
+  for (const char* path : {"/in/new.xml", "/in/newer.xml"}) {
+    shown.XMLExportPath = path;
+    store.StoreSiteSettings("12", shown);
+    ASSERT_TRUE(store.Sync());
+  }
+  QSettings raw(QString::fromStdString(file), QSettings::IniFormat);
+  EXPECT_EQ(raw.value("12/XMLDataEditCFG.Txt"), QStringLiteral("/in/typed.xml"));
+  EXPECT_EQ(raw.value("12/Unknown.Key"), QStringLiteral("mine"));
+  EXPECT_EQ(raw.value("12/xmldataeditcfg.text"), QStringLiteral("/in/lower.xml"));
+  EXPECT_EQ(raw.value("12/XMLDataEditCFG.Text"), QStringLiteral("/in/newer.xml"));
+  EXPECT_EQ(store.LoadSiteSettings("12").XMLExportPath, "/in/newer.xml");
+  EXPECT_EQ(Messages.size(), 3u) << "each key is named once";
+}
+
+// "Sites" is comma text: written by hand as one quoted value, "Quayside Kitchen,14" names
+// three sites, and the group "Quayside Kitchen" none of them.
+TEST_F(QSettingsSiteStoreTest, GroupsThatNoSiteHasAreNamedWithTheSitesRead) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> warnings;  // after "faldine: warning: <file> "
+  };
+  const Case cases[] = {
+      {"[General]\nSites=\"Quayside Kitchen,14\"\n\n[Quayside Kitchen]\nPROJCheckBoxCFG.Checked="
+       "true\n\n[14]\nPROJCheckBoxCFG.Checked=true\n",
+       {"[Quayside Kitchen]: no site in \"Sites\" has this group; it names \"Quayside\", "
+        "\"Kitchen\", \"14\""}},
+      {"[12]\nPROJCheckBoxCFG.Checked=true\n",
+       {"[12]: no site in \"Sites\" has this group; it names no site"}},
+      {"[General]\nSites=\"\\\"Quayside Kitchen\\\",14\"\n\n[Quayside%20Kitchen]\n"
+       "PROJCheckBoxCFG.Checked=true\n\n[14]\nPROJCheckBoxCFG.Checked=true\n",
+       {}},
+      {"[General]\nSites=\"north,North/South,50%\"\n\n[North]\nPROJCheckBoxCFG.Checked=true\n\n"
+       "[North%252FSouth]\nPROJCheckBoxCFG.Checked=true\n\n[50%2525]\nPROJCheckBoxCFG.Checked="
+       "true\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    QSettingsSiteStore store = HandWritten(c.content);
+    store.LoadSites();
+    store.LoadSites();  // each group is named once
+    std::vector<std::string> warnings;
+    for (const std::string& warning : c.warnings) {
+      warnings.push_back("faldine: warning: " + store.Location() + " " + warning);
+    }
+    EXPECT_EQ(Messages, warnings) << c.content;
+  }
+}
+
 // What cannot be read is never written: writing what little was understood of a file
 // would lose the rest of it.
 TEST_F(QSettingsSiteStoreTest, StoreThatCannotBeReadIsNeverWritten) {

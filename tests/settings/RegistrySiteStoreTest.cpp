@@ -81,7 +81,10 @@ TEST_F(RegistrySiteStoreTest, SitesAndTheirSettingsRoundTrip) {
     ExpectSameSettings(store.LoadSiteSettings(site), SampleSettings(site));
   }
   ExpectSameSettings(store.LoadSiteSettings("14"), leadingAt);
-  EXPECT_EQ(Messages, std::vector<std::string>{});
+  EXPECT_EQ(Messages, std::vector<std::string>{
+                          "faldine: warning: HKEY_CURRENT_USER\\Software\\Vantrel\\faldine-test "
+                          "[14]: no site in \"Sites\" has this group; it names \"12\", \"Site 1\", "
+                          "\"North/South\", \"Back\\Office\", \"50%\", \"Caf\xC3\xA9 \"Nord\"\""});
 
   EXPECT_EQ(RegistryString(kKey, L"Sites"),
             L"12,\"Site 1\",North/South,Back\\Office,50%,\"Caf\u00E9 \"\"Nord\"\"\"");
@@ -217,7 +220,7 @@ TEST_F(RegistrySiteStoreTest, RefusedValuesStayUntilReplaced) {
   EXPECT_EQ(RegistryString(site, L"ShiftsCheckBoxCFG.Checked"), L"yes");
   EXPECT_EQ(RegistryString(site, L"PROJCheckBoxCFG.Checked"), L"true");
   EXPECT_EQ(RegistryString(site, L"XMLDataEditCFG.Text"), L"C:\\in\\new.xml");
-  EXPECT_EQ(RegistryString(site, L"Obsolete"), std::nullopt);  // the group holds the eight
+  EXPECT_EQ(RegistryString(site, L"Obsolete"), L"x");  // unknown to the store: the operator's
   EXPECT_EQ(RegistrySubkeys(site), std::vector<std::wstring>{});
 
   shown.DestinationDirectory = "C:\\out\\12";
@@ -238,7 +241,8 @@ TEST_F(RegistrySiteStoreTest, LetterCaseOfGroupsAndKeys) {
   store.LoadSiteSettings("north");
   EXPECT_EQ(Messages, std::vector<std::string>{
                           "faldine: warning: HKEY_CURRENT_USER\\Software\\Vantrel\\faldine-test "
-                          "[North]: unknown key \"ShiftCheckBoxCFG.Checked\""});
+                          "[North]: unknown key \"ShiftCheckBoxCFG.Checked\" (did you mean "
+                          "\"ShiftsCheckBoxCFG.Checked\"?)"});
   store.StoreSiteSettings("north", SampleSettings("north"));
   ASSERT_TRUE(store.Sync());
   EXPECT_EQ(RegistrySubkeys(kKey), std::vector<std::wstring>{L"North"});

@@ -281,6 +281,8 @@ class MainFormTest : public QObject {
   void emptySiteNamesLeaveEveryGroupAsItWas_data();
   void emptySiteNamesLeaveEveryGroupAsItWas();
   void refusedValuesStayStoredUntilChanged();
+  void keepsAndNamesSettingsItDoesNotKnow();
+  void logsAGroupThatNoSiteHas();
   void unreadableStoreIsShownAndNeverWritten();
   void storeThatCannotBeWrittenIsReported_data();
   void storeThatCannotBeWrittenIsReported();
@@ -550,6 +552,53 @@ void MainFormTest::refusedValuesStayStoredUntilChanged() {
   const SiteSettings stored = Store().LoadSiteSettings("12");
   QCOMPARE(stored.DestinationDirectory, std::string("/out/new"));
   QVERIFY(stored.ShiftsCheck);
+}
+
+// A key of a site's group that the store does not read is named in the log, with the
+// setting probably meant, and kept with its value whenever the window stores the site:
+// on a tab change, before the site dialog, and when the window closes.
+void MainFormTest::keepsAndNamesSettingsItDoesNotKnow() {
+  StoreSitesWithSettings({"12", "14"});
+  QVERIFY(EditStoreFile("[12]\n", "[12]\nUnknown.Key=mine\nXMLDataEditCFG.Txt=/in/typed.xml\n"));
+  QStringList log;
+  {
+    ShownWindow shown;
+    shown.Named<QLineEdit>("XMLDataEditCFG").setText(QStringLiteral("/in/new.xml"));
+    shown.Tabs().setCurrentIndex(1);
+    shown.Tabs().setCurrentIndex(0);
+    shown.ConfigureSites(QStringLiteral("16"), [](TSiteConfigDlg& dialog) {
+      QTest::mouseClick(&ControlNamed<QPushButton>(dialog, QStringLiteral("AddSiteButton")),
+                        Qt::LeftButton);
+      EndDialog(dialog, QStringLiteral("OK button"));
+    });
+    log = shown.LogLines();
+    shown.Window.close();
+  }
+  const QSettings stored(StoreFile(), QSettings::IniFormat);
+  QCOMPARE(stored.value(QStringLiteral("12/Unknown.Key")), QVariant(QStringLiteral("mine")));
+  QCOMPARE(stored.value(QStringLiteral("12/XMLDataEditCFG.Txt")),
+           QVariant(QStringLiteral("/in/typed.xml")));
+  QCOMPARE(stored.value(QStringLiteral("12/XMLDataEditCFG.Text")),
+           QVariant(QStringLiteral("/in/new.xml")));
+  const QString warning = QStringLiteral("faldine: warning: ") + StoreFile() +
+                          QStringLiteral(
+                              " [12]: unknown key \"XMLDataEditCFG.Txt\" (did you "
+                              "mean \"XMLDataEditCFG.Text\"?)");
+  QVERIFY2(log.contains(warning), qPrintable(log.join(u'\n')));
+}
+
+// Written by hand as one quoted value, "Quayside Kitchen,14" names three sites (comma
+// text splits at blanks too): the log says so, naming the group that no site has.
+void MainFormTest::logsAGroupThatNoSiteHas() {
+  StoreSitesWithSettings({"Quayside Kitchen", "14"});
+  QVERIFY(EditStoreFile("Sites=\"\\\"Quayside Kitchen\\\",14\"", "Sites=\"Quayside Kitchen,14\""));
+  ShownWindow shown;
+  QCOMPARE(shown.TabCaptions(), QStringList({"Quayside", "Kitchen", "14"}));
+  const QString warning = QStringLiteral("faldine: warning: ") + StoreFile() +
+                          QStringLiteral(
+                              " [Quayside Kitchen]: no site in \"Sites\" has this "
+                              "group; it names \"Quayside\", \"Kitchen\", \"14\"");
+  QVERIFY2(shown.LogLines().contains(warning), qPrintable(shown.LogLines().join(u'\n')));
 }
 
 // The operator is told, no site is shown or run, and the window closes without writing.
