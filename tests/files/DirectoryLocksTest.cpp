@@ -36,21 +36,22 @@ bool LockAsARun(DirectoryLocks& locks, const std::vector<std::string>& directori
 // A destination that one run locked before it existed is that run's once it was created,
 // for a run that finds it there, however that run spells it.
 TEST(DirectoryLocks, ADirectoryCreatedAfterTheLockIsStillLocked) {
-  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
-
   TempDir dir;
-  fs::create_directory_symlink(dir.Path(), dir.Path() / "link");
-  const char* laterSpellings[] = {"out/new", "out/new/", "link/out/new", "out/x/../new"};
-  for (const char* spelling : laterSpellings) {
+  std::vector<std::string> laterSpellings = {"out/new", "out/new/", "out/x/../new", "OUT/./new"};
+  if (!MissingFeature(PlatformFeature::SymbolicLinks)) {
+    fs::create_directory_symlink(dir.Path(), dir.Path() / "link");
+    laterSpellings.push_back("link/out/new");
+  }
+  for (const std::string& spelling : laterSpellings) {
+    if (spelling.starts_with("OUT") && !LetterCaseIsIgnored(dir.Path())) continue;
     fs::remove_all(dir.Path() / "out");
-    DirectoryLocks first;
-    Heard heard;
-    ASSERT_TRUE(LockAsARun(first, {dir.File("out/new")}, heard));
-    EXPECT_EQ(heard.NotPrevented, std::vector<std::string>{});
+    const HeldDirectoryLock firstRun(dir.File("out/new"));
+    ASSERT_TRUE(firstRun.IsHeld());
     ASSERT_TRUE(ForceDirectories(dir.File("out/new")));
 
-    DirectoryLocks second;
-    EXPECT_FALSE(LockAsAnotherRun(second, dir.File(spelling))) << spelling;
+    DirectoryLocks secondRun;
+    Heard heard;
+    EXPECT_FALSE(LockAsARun(secondRun, {dir.File(spelling)}, heard)) << spelling;
   }
 }
 
@@ -68,12 +69,11 @@ TEST(DirectoryLocks, ADirectoryThatCannotBeReadIsLockedByItsPath) {
   const OrdinaryUserRights ordinaryUser;
   if (const auto failure = ordinaryUser.Failure()) GTEST_SKIP() << *failure;
 
-  DirectoryLocks first;
+  const HeldDirectoryLock firstRun(dropBox);
+  EXPECT_TRUE(firstRun.IsHeld());
+  DirectoryLocks secondRun;
   Heard heard;
-  ASSERT_TRUE(LockAsARun(first, {dropBox}, heard));
-  EXPECT_EQ(heard.NotPrevented, std::vector<std::string>{});
-  DirectoryLocks second;
-  EXPECT_FALSE(LockAsAnotherRun(second, dropBox));
+  EXPECT_FALSE(LockAsARun(secondRun, {dropBox}, heard));
 }
 
 // Anyone may put something where a path's lock file goes. The run never follows a link
@@ -133,8 +133,7 @@ TEST(DirectoryLocks, LockFilesAreNeverWrittenAndOpenToEveryUser) {
   Heard heard;
   EXPECT_TRUE(LockAsARun(first, {directory}, heard));
   EXPECT_EQ(heard.NotPrevented, std::vector<std::string>{});
-  DirectoryLocks second;
-  EXPECT_FALSE(LockAsAnotherRun(second, directory));
+  EXPECT_FALSE(HeldDirectoryLock(directory).IsHeld());
   EXPECT_EQ(IdentityOf(*lockFile), before);
   EXPECT_EQ(ReadBytes(*lockFile), "someone's");
   fs::remove(*lockFile);

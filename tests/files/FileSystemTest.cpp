@@ -365,26 +365,25 @@ TEST(FileSystem, ExistenceDirectoriesAndDelimiters) {
 
 // Every spelling of one directory resolves to one path, whether it exists yet or not.
 TEST(FileSystem, ResolvedPathIsOnePathForEverySpellingExistingOrNot) {
-  if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
-
   TempDir dir;
   const std::string real = FinalPath(dir.Path().string()).value();
   std::filesystem::create_directories(dir.Path() / "srv" / "a");
-  std::filesystem::create_directory_symlink(dir.Path() / "srv" / "a", dir.Path() / "link");
   const std::string out =
       real + kPathDelimiter + "srv" + kPathDelimiter + "a" + kPathDelimiter + "out";
-  const char* spellings[] = {
-      "srv/a/out",     "srv/a/out/",       "srv/./a//out",    "link/out",
-      "link/../a/out", "srv/new/../a/out", "link/new/../out",
-  };
+  std::vector<std::string> spellings = {"srv/a/out", "srv/a/out/", "srv/./a//out",
+                                        "srv/new/../a/out"};
+  if (!MissingFeature(PlatformFeature::SymbolicLinks)) {
+    std::filesystem::create_directory_symlink(dir.Path() / "srv" / "a", dir.Path() / "link");
+    spellings.insert(spellings.end(), {"link/out", "link/../a/out", "link/new/../out"});
+    EXPECT_EQ(ResolvedPath(dir.File("link/x/y")),
+              out.substr(0, out.size() - 3) + "x" + kPathDelimiter + "y");
+  }
   for (const bool exists : {false, true}) {
     if (exists) std::filesystem::create_directory(dir.Path() / "srv" / "a" / "out");
-    for (const char* spelling : spellings) {
+    for (const std::string& spelling : spellings) {
       EXPECT_EQ(ResolvedPath(dir.File(spelling)), out) << spelling << (exists ? "" : " (missing)");
     }
   }
-  EXPECT_EQ(ResolvedPath(dir.File("link/x/y")),
-            out.substr(0, out.size() - 3) + "x" + kPathDelimiter + "y");
   EXPECT_EQ(ResolvedPath(""), "");
 }
 
