@@ -130,6 +130,16 @@ std::string RunReportJson(const RunRecord& record, int exitStatus) {
   return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
+bool ReportWouldReplaceARunFile(const std::string& reportPath,
+                                const std::vector<SiteSettings>& sites,
+                                const std::string& storeFile) {
+  std::vector<std::string> runFiles = OutputFilesOf(sites);
+  for (const SiteSettings& site : sites) runFiles.emplace_back(Trim(site.XMLExportPath));
+  runFiles.push_back(storeFile);
+  return std::any_of(runFiles.begin(), runFiles.end(),
+                     [&](const std::string& file) { return NameTheSameFile(reportPath, file); });
+}
+
 std::optional<std::string> WriteRunReport(const std::string& path, const RunRecord& record,
                                           int exitStatus) {
   if (WriteFileAtomically(path, RunReportJson(record, exitStatus))) return std::nullopt;
