@@ -156,6 +156,19 @@ class UndeletableFile {
 void SetEnvironment(const std::string& name, const std::string& value);
 void UnsetEnvironment(const std::string& name);
 
+// While it exists, the C library takes local times in the zone `rule` names, written as
+// both POSIX and Windows read TZ ("IST-5:30": 5 hours 30 minutes east of UTC).
+class TimeZoneRule {
+ public:
+  explicit TimeZoneRule(const std::string& rule);
+  ~TimeZoneRule();
+  TimeZoneRule(const TimeZoneRule&) = delete;
+  TimeZoneRule& operator=(const TimeZoneRule&) = delete;
+
+ private:
+  std::optional<std::string> FPrevious;  // TZ before, when it was set
+};
+
 // Whether the locale `name` ("de_DE.UTF-8") is installed.
 bool LocaleInstalled(const char* name);
 // Switches the whole process to the locale `name`; false when it is not installed.

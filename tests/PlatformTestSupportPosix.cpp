@@ -138,6 +138,21 @@ void SetEnvironment(const std::string& name, const std::string& value) {
 
 void UnsetEnvironment(const std::string& name) { ::unsetenv(name.c_str()); }
 
+TimeZoneRule::TimeZoneRule(const std::string& rule) {
+  if (const char* previous = ::getenv("TZ")) FPrevious = previous;
+  SetEnvironment("TZ", rule);
+  ::tzset();
+}
+
+TimeZoneRule::~TimeZoneRule() {
+  if (FPrevious) {
+    SetEnvironment("TZ", *FPrevious);
+  } else {
+    UnsetEnvironment("TZ");
+  }
+  ::tzset();
+}
+
 bool LocaleInstalled(const char* name) {
   const locale_t locale = ::newlocale(LC_ALL_MASK, name, nullptr);
   if (locale == nullptr) return false;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <signal.h>
+#include <time.h>
 #include <clocale>
 #include <condition_variable>
 #include <cstdlib>
@@ -161,6 +162,17 @@ void SetEnvironment(const std::string& name, const std::string& value) {
 }
 
 void UnsetEnvironment(const std::string& name) { ::_putenv_s(name.c_str(), ""); }
+
+TimeZoneRule::TimeZoneRule(const std::string& rule) {
+  if (const char* previous = std::getenv("TZ")) FPrevious = previous;
+  SetEnvironment("TZ", rule);
+  ::_tzset();
+}
+
+TimeZoneRule::~TimeZoneRule() {
+  SetEnvironment("TZ", FPrevious.value_or(""));  // "" removes it
+  ::_tzset();
+}
 
 namespace {
 

@@ -8,8 +8,10 @@ enum ExitStatus : int {
   esAllSucceeded = 0,        // every site ended "OK" or "No output option specified"
   esSiteFailed = 1,          // a site failed, no site is defined, the clean-up failed, or the run
                              // stopped on an unexpected error
-  esConfigurationError = 2,  // the site configuration file could not be loaded, or the
-                             // code page of FALDINE_CODEPAGE cannot be used
+  esConfigurationError = 2,  // the site configuration file could not be loaded, the
+                             // settings store cannot be read, the code page of
+                             // FALDINE_CODEPAGE cannot be used, or the run report would
+                             // replace a file the run reads or writes
   esNoWindow = 3,            // a window is needed and cannot be opened
   esBusy = 4,                // another run kept the same files busy: nothing processed
   esInterrupted = 130,       // Ctrl-C during the countdown: nothing processed

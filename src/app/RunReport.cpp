@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -97,6 +98,23 @@ json FilesJson(const RunRecord& record) {
   return files;
 }
 
+// "+01:00": how far the local time `local` of the instant `instant` is ahead of UTC.
+// Computed from both rather than with strftime's "%z", which on Windows gives the zone's
+// name.
+std::string UtcOffsetText(const std::tm& local, std::time_t instant) {
+  using namespace std::chrono;
+  const sys_days localDay = year(local.tm_year + 1900) / (local.tm_mon + 1) / local.tm_mday;
+  const sys_seconds localAsUtc =
+      localDay + hours(local.tm_hour) + minutes(local.tm_min) + seconds(local.tm_sec);
+  const int offset =
+      static_cast<int>(round<minutes>(localAsUtc - system_clock::from_time_t(instant)).count());
+  const int magnitude = offset < 0 ? -offset : offset;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%02d:%02d", offset < 0 ? '-' : '+', magnitude / 60,
+                magnitude % 60);
+  return text;
+}
+
 }  // namespace
 
 std::string IsoLocalTime(std::chrono::system_clock::time_point time) {
@@ -104,12 +122,10 @@ std::string IsoLocalTime(std::chrono::system_clock::time_point time) {
   // The program has one thread: localtime's shared result is safe here.
   const std::tm* local = std::localtime(&seconds);
   char text[40];
-  if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", local) == 0) {
+  if (local == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", local) == 0) {
     return {};
   }
-  std::string result = text;
-  result.insert(result.size() - 2, ":");  // +0100 → +01:00
-  return result;
+  return text + UtcOffsetText(*local, seconds);
 }
 
 std::string RunReportJson(const RunRecord& record, int exitStatus) {
@@ -128,6 +144,16 @@ std::string RunReportJson(const RunRecord& record, int exitStatus) {
       {"files", FilesJson(record)},
   };
   return report.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+bool ReportWouldReplaceARunFile(const std::string& reportPath,
+                                const std::vector<SiteSettings>& sites,
+                                const std::string& storeFile) {
+  std::vector<std::string> runFiles = OutputFilesOf(sites);
+  for (const SiteSettings& site : sites) runFiles.emplace_back(Trim(site.XMLExportPath));
+  runFiles.push_back(storeFile);
+  return std::any_of(runFiles.begin(), runFiles.end(),
+                     [&](const std::string& file) { return NameTheSameFile(reportPath, file); });
 }
 
 std::optional<std::string> WriteRunReport(const std::string& path, const RunRecord& record,

@@ -28,6 +28,14 @@ std::string IsoLocalTime(std::chrono::system_clock::time_point time);
 // U+FFFD in place of its invalid bytes.
 std::string RunReportJson(const RunRecord& record, int exitStatus);
 
+// Whether the report at `reportPath` would replace a file the run reads or writes: a
+// site's data file, an output file the sites' options name, or `storeFile` (the site
+// configuration file or the settings store's file; empty for none), however either is
+// spelled (see NameTheSameFile).
+bool ReportWouldReplaceARunFile(const std::string& reportPath,
+                                const std::vector<SiteSettings>& sites,
+                                const std::string& storeFile);
+
 // Writes the report to `path`, replacing the file atomically; nothing when it was
 // written, else why not.
 std::optional<std::string> WriteRunReport(const std::string& path, const RunRecord& record,

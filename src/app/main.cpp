@@ -50,7 +50,8 @@ constexpr const char* kUsage =
     "  /wait[=S]    wait at most S seconds for another run that uses the same\n"
     "               directories (600 by default; 0: do not wait)\n"
     "  /report=FILE after a run without a window, replace FILE with a JSON report of\n"
-    "               the run (schema: run-report.schema.json)\n"
+    "               the run (schema: run-report.schema.json); never a file the run\n"
+    "               reads or writes\n"
     "  --help       show this text\n"
     "  --version    show the program's version\n"
     "\n"
@@ -65,34 +66,50 @@ constexpr const char* kUsage =
     "Exit status: 0 every site ended OK or had no output option; 1 a site failed, no\n"
     "site is defined, the employee export clean-up failed, standard output could not\n"
     "be written, or the run stopped on an unexpected error; 2 the site configuration\n"
-    "file could not be loaded, the settings store cannot be read, or FALDINE_CODEPAGE\n"
-    "names a code page that cannot be used; 3 a window is needed but none can be\n"
-    "opened; 4 another run kept the same files busy (nothing was processed); 130 the\n"
-    "countdown was cancelled with Ctrl-C. When several apply, the first of 130, 4, 3,\n"
-    "2, 1 wins.\n";
+    "file could not be loaded, the settings store cannot be read, FALDINE_CODEPAGE\n"
+    "names a code page that cannot be used, or /report names a file the run reads or\n"
+    "writes (nothing was processed); 3 a window is needed but none can be opened; 4\n"
+    "another run kept the same files busy (nothing was processed); 130 the countdown\n"
+    "was cancelled with Ctrl-C. When several apply, the first of 130, 4, 3, 2, 1 wins.\n";
 
 constexpr const char* kLicenceLine = "Copyright (c) 2026 The Faldine developers. MIT License.";
 
-// Runs the sites of the store the command line names, noting them and the run in
-// `record`. A store that cannot be read is reported; the settings store then runs
-// nothing, the site configuration file the departments read before the failure, with
-// exit status 2 at least.
-int RunOnSiteStore(const CommandLineSettings& settings, const std::string& programName,
-                   RunRecord& record) {
-  const std::unique_ptr<SiteStore> store =
+// Opens the store the command line names and notes its sites in `record`. A store that
+// cannot be read is reported; of the settings store no site is noted then, of the site
+// configuration file the departments read before the failure.
+std::unique_ptr<SiteStore> LoadSiteStore(const CommandLineSettings& settings,
+                                         const std::string& programName, RunRecord& record) {
+  std::unique_ptr<SiteStore> store =
       OpenSiteStore(settings.ConfigFilePath, programName,
                     [](const std::string& message) { std::cerr << message << '\n'; });
   const std::vector<std::string> names = store->LoadSites();
-  const std::optional<std::string>& failure = store->ReadFailure();
-  if (failure) std::cerr << *failure << '\n';
+  if (const std::optional<std::string>& failure = store->ReadFailure()) {
+    std::cerr << *failure << '\n';
+  }
   if (const std::optional<std::string> reason = store->ReadFailureReason()) {
     std::cerr << *reason << '\n';
   }
-  if (store->IsUnusable()) return esConfigurationError;
-  record.Sites = store->LoadSettingsOf(names);
+  if (!store->IsUnusable()) record.Sites = store->LoadSettingsOf(names);
+  return store;
+}
+
+// Runs the sites of `record`, which come from `store`, noting the run in `record`; a
+// store that could not be read makes the exit status 2 at least.
+int RunSites(const SiteStore& store, const CommandLineSettings& settings, RunRecord& record) {
+  if (store.IsUnusable()) return esConfigurationError;
   const int status = RunHeadless(record.Sites, settings.Delay, settings.Wait, std::cout, std::cerr,
-                                 store->Location(), &record.Result);
-  return failure ? MoreUrgentExitStatus(status, esConfigurationError) : status;
+                                 store.Location(), &record.Result);
+  return store.ReadFailure() ? MoreUrgentExitStatus(status, esConfigurationError) : status;
+}
+
+// Whether the report the command line asks for (none when `reportPath` is empty) would
+// replace a file of the run, which is then said on standard error.
+bool ReportNamesARunFile(const std::string& reportPath, const RunRecord& record,
+                         const SiteStore& store) {
+  if (!ReportWouldReplaceARunFile(reportPath, record.Sites, store.FilePath())) return false;
+  std::cerr << "faldine: run report " << AbsolutePath(reportPath)
+            << ": names a file the run reads or writes\n";
+  return true;
 }
 
 // Writes the run report the command line asks for, when the run got far enough to have
@@ -114,8 +131,10 @@ int RunWithoutWindow(const CommandLineSettings& settings, const std::string& pro
   // A log reader that goes away must not end the run half-way: the log is lost, the
   // files are still written.
   KeepRunningWhenTheOutputReaderLeaves();
-  const int status = RunOnSiteStore(settings, programName, record);
-  return ReportRun(settings.ReportPath, record, status);
+  const std::unique_ptr<SiteStore> store = LoadSiteStore(settings, programName, record);
+  // Such a report is never written: nothing runs.
+  if (ReportNamesARunFile(settings.ReportPath, record, *store)) return esConfigurationError;
+  return ReportRun(settings.ReportPath, record, RunSites(*store, settings, record));
 }
 
 // The window program: beside this program (a build tree), or where it is installed

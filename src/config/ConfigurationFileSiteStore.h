@@ -53,6 +53,7 @@ class ConfigurationFileSiteStore : public SiteStore {
   // "faldine: <absolute path>: <why>" after a read failure (TQORConfigManager::LoadFailure).
   std::optional<std::string> ReadFailureReason() const override;
   std::string Location() const override;
+  std::string FilePath() const override { return Location(); }
   bool KeepsSitesReadBeforeFailure() const override { return true; }
 
   // Department `position`'s site (see SiteFromDepartment); a site past the departments

@@ -60,6 +60,9 @@ std::optional<std::string> SymbolicLinkTarget(const std::string& path);
 // of names (Windows), spelled as the file system keeps it. Nothing when `path` names
 // nothing.
 std::optional<std::string> FinalPath(const std::string& path);
+// Whether the file system takes the two paths for one name: the same text, and on Windows
+// also texts that differ in letter case only, as its file systems compare names.
+bool SamePathName(std::string_view a, std::string_view b);
 
 // Opens `path` for reading without waiting for a writer, should it be a FIFO.
 NativeFile OpenFileForReading(const std::string& path);

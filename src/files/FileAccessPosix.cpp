@@ -75,6 +75,8 @@ std::optional<std::string> FinalPath(const std::string& path) {
   return result;
 }
 
+bool SamePathName(std::string_view a, std::string_view b) { return a == b; }
+
 NativeFile OpenFileForReading(const std::string& path) {
   // For a regular file the non-blocking flag changes nothing.
   return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -220,6 +220,13 @@ std::optional<std::string> FinalPath(const std::string& path) {
   return Utf8FromWide(*finalPath);
 }
 
+bool SamePathName(std::string_view a, std::string_view b) {
+  const std::wstring wideA = WideFromUtf8(a);
+  const std::wstring wideB = WideFromUtf8(b);
+  return ::CompareStringOrdinal(wideA.data(), static_cast<int>(wideA.size()), wideB.data(),
+                                static_cast<int>(wideB.size()), TRUE) == CSTR_EQUAL;
+}
+
 NativeFile OpenFileForReading(const std::string& path) {
   return Native(OpenExisting(path, GENERIC_READ, 0));
 }

@@ -191,6 +191,16 @@ std::string PathLockName(std::string_view resolvedPath) {
   return name;
 }
 
+bool NameTheSameFile(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return false;
+  if (SamePathName(ResolvedPath(a), ResolvedPath(b))) return true;
+  const std::optional<FileStatus> statusA = StatusOf(std::string(a), Links::Followed);
+  const std::optional<FileStatus> statusB = StatusOf(std::string(b), Links::Followed);
+  if (!statusA || !statusB || statusA->Identity.Inode == 0) return false;  // 0 tells nothing
+  return statusA->Identity.Device == statusB->Identity.Device &&
+         statusA->Identity.Inode == statusB->Identity.Inode;
+}
+
 bool IsPathDelimiter(char c) { return c == '/' || c == kPathDelimiter; }
 
 std::filesystem::path PathFromUtf8(std::string_view path) {

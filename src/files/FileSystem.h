@@ -107,6 +107,10 @@ std::string AbsolutePath(std::string_view path);
 // not yet, give the same text (on Windows, maybe in another letter case where the rest
 // was spelled so). Empty for an empty path.
 std::string ResolvedPath(std::string_view path);
+// Whether `a` and `b` name one file or directory, existing or still to be created: their
+// ResolvedPaths are one name (SamePathName), or both exist with one device and inode (two
+// hard links of a file). False when either is empty.
+bool NameTheSameFile(std::string_view a, std::string_view b);
 // The file name part of the path: what follows its last path delimiter.
 std::string ExtractFileName(std::string_view path);
 // The path with the platform's path delimiter at its end, added when missing.

@@ -512,7 +512,7 @@ void DiagnoseBusyDirectory(TSiteHost& host, const std::string& busyDirectory,
     outcome.Result = "Not processed";
     const std::vector<std::string> directories = DirectoriesOfSite(settings);
     if (std::none_of(directories.begin(), directories.end(), [&](const std::string& directory) {
-          return ResolvedPath(directory) == busy;
+          return SamePathName(ResolvedPath(directory), busy);
         })) {
       continue;
     }

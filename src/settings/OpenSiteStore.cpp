@@ -29,6 +29,7 @@ class MissingSettingsStore : public SiteStore {
   const std::optional<std::string>& ReadFailure() const override { return FReadFailure; }
   bool KeepsSitesReadBeforeFailure() const override { return false; }
   std::string Location() const override { return {}; }
+  std::string FilePath() const override { return {}; }
   SiteSettings LoadSiteSettings(int, const std::string& name) override {
     SiteSettings settings;
     settings.SiteName = name;

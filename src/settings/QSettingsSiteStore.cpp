@@ -89,6 +89,14 @@ QSettingsSiteStore::QSettingsSiteStore(const QString& applicationName, MessageSi
 
 std::string QSettingsSiteStore::Location() const { return FSettings.fileName().toStdString(); }
 
+std::string QSettingsSiteStore::FilePath() const {
+#ifdef Q_OS_WIN
+  return {};
+#else
+  return Location();
+#endif
+}
+
 StoredValue QSettingsSiteStore::ReadValue(const std::string& group, const std::string& key) {
   const QVariant value = FSettings.value(KeyPath(group, key));
   if (!value.isValid()) return {};

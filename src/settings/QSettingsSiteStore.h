@@ -32,6 +32,8 @@ class QSettingsSiteStore : public GroupedSiteStore {
   bool KeepsSitesReadBeforeFailure() const override { return false; }
   // The store's file.
   std::string Location() const override;
+  // The store's file; nothing on Windows, where the native format is the registry.
+  std::string FilePath() const override;
 
   // The main window's size and position as QWidget::saveGeometry gives them, kept as
   // the root value "MainWindowGeometry" (never in a group, which a site could share);

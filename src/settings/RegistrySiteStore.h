@@ -35,6 +35,8 @@ class RegistrySiteStore : public GroupedSiteStore {
   bool KeepsSitesReadBeforeFailure() const override { return false; }
   // The key, "HKEY_CURRENT_USER\Software\Vantrel\<applicationName>".
   std::string Location() const override;
+  // None: the registry is no file.
+  std::string FilePath() const override { return {}; }
 
   // Every change goes to the registry as it is made; Sync tells whether all of them
   // since the last Sync did: false, with WriteFailure "Unable to write the settings

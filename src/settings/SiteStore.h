@@ -48,6 +48,9 @@ class SiteStore {
   // Where the store looks for its sites: the site configuration file's absolute path, or
   // the settings store's file.
   virtual std::string Location() const = 0;
+  // The file the store is kept in: the site configuration file, the settings store's
+  // file; empty when the store is kept in no file (the registry) or nowhere.
+  virtual std::string FilePath() const = 0;
   // After a read failure: whether the sites read before it are still shown and run, the
   // program then ending with at least esConfigurationError (the site configuration
   // file); otherwise nothing of the store is used (see IsUnusable).

@@ -173,8 +173,6 @@ class E2ECase {
   fs::path FFixture;
 };
 
-// Up to the #endif: runs on the settings store's sites, or in the window (with Qt only).
-#if FALDINE_WITH_QT
 // The bundled example site in a fresh directory, its settings store in place as the
 // README shows it.
 class ExampleSite {
@@ -205,6 +203,8 @@ class ExampleSite {
   TempDir FDir;
 };
 
+// Up to the #endif: runs on the settings store's sites, or in the window (with Qt only).
+#if FALDINE_WITH_QT
 // Both sites write their schedule files into their own directories and append their
 // interface files to the first site's, in site order; then both data files lose their
 // employee export.
@@ -604,6 +604,75 @@ TEST(Headless, RunReportAndAReportThatCannotBeWritten) {
         std::string::npos)
         << result.Err;
   }
+}
+
+// EMPJQZUB.DTX with the lines of past runs and Schedule.Out of the last, in the example
+// site's destinations.
+void WritePastRuns(const fs::path& site) {
+  fs::create_directories(site / "out" / "12");
+  fs::create_directories(site / "out" / "14");
+  WriteBytes(site / "out" / "12" / "EMPJQZUB.DTX", "gathered over past runs\r\n");
+  WriteBytes(site / "out" / "14" / "Schedule.Out", "last night's schedule\r\n");
+}
+
+// A run report that names a file the run reads or writes, however spelled, stops the
+// program before the countdown: nothing is processed, no file changes (the report is not
+// written either), and the status is 2. A report beside the outputs is written.
+TEST(Headless, RunReportNeverReplacesAFileOfTheRun) {
+  struct Case {
+    const char* name;
+    std::string report;
+    std::string shown;                 // as the message shows it, relative to the run's directory
+    std::string sites = "@sites.xml";  // empty: the settings store
+  };
+  std::vector<Case> cases = {
+      {"EMPJQZUB.DTX with past lines", "out/12/EMPJQZUB.DTX", "out/12/EMPJQZUB.DTX"},
+      {"Schedule.Out of a site", "out/14/Schedule.Out", "out/14/Schedule.Out"},
+      {"a data file", "QOR/HarbourXMLOut.xml", "QOR/HarbourXMLOut.xml"},
+      {"the site configuration file", "sites.xml", "sites.xml"},
+      {"an output not yet written", "out/12/PROJ.DTX", "out/12/PROJ.DTX"},
+      {"through a directory not yet made", "out/new/../12/EMPJQZUB.DTX", "out/12/EMPJQZUB.DTX"},
+      {"a hard link of a data file", "hard-link.json", "hard-link.json"},
+  };
+  if (const TempDir probe; LetterCaseIsIgnored(probe.Path())) {
+    cases.push_back({"in another letter case", "OUT/12/proj.dtx", "OUT/12/proj.dtx"});
+  }
+  if (FALDINE_WITH_QT) {
+    cases.push_back({"the settings store's file", "config/Vantrel/faldine.conf",
+                     "config/Vantrel/faldine.conf", ""});
+  }
+  const bool withLinks = !MissingFeature(PlatformFeature::SymbolicLinks);
+  if (withLinks) {
+    cases.push_back({"through a linked directory", "linked/EMPJQZUB.DTX", "linked/EMPJQZUB.DTX"});
+    cases.push_back({"a link to a data file", "link.json", "link.json"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ExampleSite site;
+    WritePastRuns(site.Path());
+    fs::create_hard_link(site.Path() / "QOR" / "HarbourXMLIn.xml", site.Path() / "hard-link.json");
+    if (withLinks) {
+      fs::create_directory_symlink(site.Path() / "out" / "12", site.Path() / "linked");
+      fs::create_symlink(site.Path() / "QOR" / "HarbourXMLIn.xml", site.Path() / "link.json");
+    }
+    const auto before = FilesBelow(site.Path());
+    std::vector<std::string> arguments = {"/nogui", "/delay=5", "/report=" + c.report};
+    if (!c.sites.empty()) arguments.push_back(c.sites);
+    const ProgramRun result = RunProgram(site.Path(), arguments);
+    EXPECT_EQ(result.ExitStatus, 2);
+    EXPECT_EQ(result.Err, "faldine: run report " + PathIn(site.Path(), c.shown) +
+                              ": names a file the run reads or writes\n");
+    EXPECT_EQ(result.Out, "");
+    EXPECT_TRUE(FilesBelow(site.Path()) == before) << "files touched";
+  }
+
+  const ExampleSite site;
+  WritePastRuns(site.Path());
+  const ProgramRun result =
+      RunProgram(site.Path(), {"/nogui", "@sites.xml", "/report=out/12/run.json"});
+  EXPECT_EQ(result.ExitStatus, 0) << result.Err;
+  const std::string report = ReadBytes(site.Path() / "out" / "12" / "run.json");
+  EXPECT_NE(report.find("\"exit_status\": 0"), std::string::npos) << report;
 }
 
 // Standard output that cannot be written (a full disk under a cron log): the run goes on

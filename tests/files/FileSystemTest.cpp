@@ -387,6 +387,36 @@ TEST(FileSystem, ResolvedPathIsOnePathForEverySpellingExistingOrNot) {
   EXPECT_EQ(ResolvedPath(""), "");
 }
 
+// Two paths name one file when they resolve to one path, whether the file exists yet
+// or not, or when they are two links of one file; where the file system ignores letter
+// case, also when they differ in letter case only.
+TEST(FileSystem, NameTheSameFileHoweverSpelledOrLinked) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "out");
+  WriteBytes(dir.File("out/EMPJQZUB.DTX"), "gathered over past runs");
+  std::filesystem::create_hard_link(dir.File("out/EMPJQZUB.DTX"), dir.File("hard"));
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"out/EMPJQZUB.DTX", "out/./EMPJQZUB.DTX", true},
+      {"out/EMPJQZUB.DTX", "new/../out/EMPJQZUB.DTX", true},
+      {"out/PROJ.DTX", "out//PROJ.DTX", true},        // not written yet
+      {"new/PROJ.DTX", "out/../new/PROJ.DTX", true},  // in a directory not made yet
+      {"hard", "out/EMPJQZUB.DTX", true},
+      {"out/EMPJQZUB.DTX", "out/PROJ.DTX", false},
+      {"out/PROJ.DTX", "new/PROJ.DTX", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NameTheSameFile(dir.File(c.a), dir.File(c.b)), c.same) << c.a << " " << c.b;
+  }
+  EXPECT_EQ(NameTheSameFile(dir.File("out/PROJ.DTX"), dir.File("OUT/proj.dtx")),
+            LetterCaseIsIgnored(dir.Path()));
+  EXPECT_FALSE(NameTheSameFile("", ""));
+  EXPECT_FALSE(NameTheSameFile(dir.File("out/EMPJQZUB.DTX"), ""));
+}
+
 TEST(FileSystem, RemovingALinkLeavesItsTarget) {
   if (const auto missing = MissingFeature(PlatformFeature::SymbolicLinks)) GTEST_SKIP() << *missing;
 

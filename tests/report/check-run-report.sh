@@ -2,14 +2,17 @@
 # Runs the example site without a window with a run report and validates the report
 # against docs/run-report.schema.json. Debian's python3 with python3-jsonschema: a
 # python3 of another installation may come first on PATH.
+# Usage: check-run-report.sh EXAMPLES SCHEMA PROGRAM... (the program, after the command
+# that runs it, if any: "wine faldine.exe")
 set -euo pipefail
-program=$1 examples=$2 schema=$3
+examples=$(realpath "$1") schema=$(realpath "$2")
+shift 2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$examples"/. "$work"
 cd "$work"
-"$program" /nogui @sites.xml --report=report.json >/dev/null
+"$@" /nogui @sites.xml /report=report.json >/dev/null
 /usr/bin/python3 - "$schema" report.json <<'PYTHON'
 import json, sys
 import jsonschema
