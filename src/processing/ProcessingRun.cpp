@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <new>
 
 #include "files/AnsiTextFile.h"
 #include "files/AtomicSave.h"
@@ -147,6 +148,8 @@ bool LoadSiteDocument(const SiteSettings& settings, TImportLogger& logger, TXmlD
       }
       result.VersionSaved = document.SourceIdentity();
     }
+  } catch (const std::bad_alloc&) {
+    return fail("Exception encountered during XML load of ", std::string(NotEnoughMemory));
   } catch (const std::exception& error) {
     return fail("Exception encountered during XML load of ", error.what());
   } catch (...) {
@@ -419,7 +422,7 @@ class ProcessingRun {
       for (const EmployeeExportFiles::QueuedFile& file : FEmployeeExportFiles.CleanUpList()) {
         current = &file;
         FLogger.Add("Removing employee export elements from " + file.Path, llEntry);
-        if (!CleanFile(file)) return CleanUpFailed(file, "the data file could not be saved");
+        if (!CleanFile(file)) return CleanUpFailed(file, UnsavedDataFileCause());
       }
     } catch (const std::exception& error) {
       if (current != nullptr) CleanUpFailed(*current, error.what());
@@ -429,6 +432,13 @@ class ProcessingRun {
       return false;
     }
     return true;
+  }
+
+  // Why the cleaned document could not replace its data file, and what that costs: the
+  // employees stay in the file, so every run writes them again.
+  std::string UnsavedDataFileCause() const {
+    return "the data file could not be saved: " + FDocument.SaveFailure() +
+           "; every run will write its employees again until it can be replaced";
   }
 
   // Tells each site that wrote the employee interface file from `file` that its export

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "PlatformTestSupport.h"
 #include "TestFiles.h"
@@ -736,6 +737,43 @@ TEST_F(ProcessingRunTest, ASiteThatIsNoDepartmentOfASharedFileLeavesItsCleanUpAl
   EXPECT_EQ(employeeLines(), 2);
   Run(sites, TestWriters());
   EXPECT_EQ(employeeLines(), 2);
+}
+
+// A data file that the clean-up cannot replace keeps its employee export, so every run
+// writes its employees again until it can be: the diagnostic gives the cause and says
+// so. A read-only file is refused even to the superuser; a read-only folder is not.
+TEST_F(ProcessingRunTest, ADataFileThatCannotBeReplacedSaysItsEmployeesComeAgain) {
+  struct Case {
+    std::string folder;
+    bool readOnlyFolder;  // otherwise a read-only file
+  };
+  for (const Case& c : {Case{"file", false}, Case{"folder", true}}) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::create_directory(FDir.Path() / c.folder);
+    const std::string data = FDir.File(c.folder + "/data.xml");
+    WriteBytes(data, DataFileWithEmployees("1", "qorxmlexport", "employeeexport"));
+    SiteSettings site = Site("12", c.folder + "/data.xml", "out");
+    site.EmpJQZUBCheck = true;
+    std::optional<UndeletableFile> held;
+    if (c.readOnlyFolder) {
+      held.emplace(data);
+      if (held->StillDeletable()) GTEST_SKIP() << *held->StillDeletable();
+    } else {
+      ASSERT_TRUE(SetPermissionBits(data, 0444));
+    }
+    const RunResult result = Run({site}, TestWriters());
+    held.reset();
+    EXPECT_TRUE(result.CleanupFailed);
+    EXPECT_TRUE(HasEmployeeExport(data));
+    const std::string start =
+        "faldine: site 12: clean-up: " + data + ": the data file could not be saved: ";
+    const std::string end = "; every run will write its employees again until it can be replaced";
+    ASSERT_FALSE(result.Diagnostics.empty());
+    const std::string& line = result.Diagnostics.back();
+    EXPECT_TRUE(line.starts_with(start) && line.ends_with(end) &&
+                line.size() > start.size() + end.size())
+        << line;
+  }
 }
 
 // A department the data file holds stays "OK" in a week without any shift of it.
