@@ -33,8 +33,9 @@ bool QualifiesEmployee(pugi::xml_node departmentBlock);
 
 // The record of one employeeentry for department `deptId`: its fields, the department
 // block (FindDepartmentBlock: badge, qualification, at most 19 station qualifications
-// and the restricted time) and the availability. Values that do not convert read as their defaults,
-// except a hire or release date that is not empty and not a date: that raises EConvertError.
+// and the restricted time) and the availability. Values that do not convert read as
+// their defaults, except a hire or release date that is not empty and not a date: that
+// raises EConvertError.
 TEmpHolderRec ReadEmployeeRecord(const std::string& deptId, pugi::xml_node employeeEntry);
 
 // Appends the lines of the document's employee entries that are qualified in `deptId`

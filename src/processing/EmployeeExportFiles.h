@@ -68,9 +68,10 @@ class EmployeeExportFiles {
 
  private:
   struct DataFile {
-    std::string Path;              // as the first finished site named it; empty until one finished
-    bool HeldBack = false;         // a site did not finish its employee writer
-    bool DepartmentFound = false;  // a site that finished is a department of the file
+    std::string Path;       // as the first finished site named it; empty until one finished
+    bool HeldBack = false;  // a site did not finish its employee writer
+    // A site that finished without raising is a department of the file.
+    bool DepartmentFound = false;
     std::optional<FileIdentity> Version;  // the version the run knows last
     bool Changed = false;                 // a load found another version than the run knew
   };
