@@ -2,8 +2,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace faldine {
+
+// The cause told when there was no memory for what a file's content needs.
+inline constexpr std::string_view NotEnoughMemory = "not enough memory";
 
 struct FileFailure {
   std::string Path;   // as the file was opened

@@ -80,17 +80,6 @@ std::optional<std::int64_t> WholeHours(std::string_view text) {
   return RoundHalfEven(*hours);
 }
 
-// The first "department" of the entry whose departmentid matches `deptId`; a null node
-// when there is none.
-pugi::xml_node FindDepartmentBlock(pugi::xml_node entry, const std::string& deptId) {
-  for (const pugi::xpath_node& block : SelectNodes(entry, "department")) {
-    if (SameTextOrNumber(SelectNodeText(block.node(), "departmentid"), deptId)) {
-      return block.node();
-    }
-  }
-  return {};
-}
-
 // Takes the time of the element `name` of `qual` when it holds a valid time.
 void ReadRestrictedTime(pugi::xml_node qual, std::string_view name, DateTime& time) {
   DateTime read;
@@ -114,7 +103,7 @@ void ReadStationQuals(pugi::xml_node block, TEmpHolderRec& record) {
 
 void ReadDepartmentBlock(pugi::xml_node block, TEmpHolderRec& record) {
   record.BadgeValue = SelectNodeText(block, "badge");
-  record.Qualified = IsTrueFlag(SelectNodeText(block, "qualified"));
+  record.Qualified = QualifiesEmployee(block);
   ReadStationQuals(block, record);
 }
 
@@ -199,6 +188,19 @@ void ReadShiftLimits(pugi::xml_node employeeEntry, std::string_view elementName,
     if (!value) return;
     *fields[index] = *value;
   }
+}
+
+pugi::xml_node FindDepartmentBlock(pugi::xml_node employeeEntry, std::string_view deptId) {
+  for (const pugi::xpath_node& block : SelectNodes(employeeEntry, "department")) {
+    if (SameTextOrNumber(SelectNodeText(block.node(), "departmentid"), deptId)) {
+      return block.node();
+    }
+  }
+  return {};
+}
+
+bool QualifiesEmployee(pugi::xml_node departmentBlock) {
+  return IsTrueFlag(SelectNodeText(departmentBlock, "qualified"));
 }
 
 TEmpHolderRec ReadEmployeeRecord(const std::string& deptId, pugi::xml_node employeeEntry) {

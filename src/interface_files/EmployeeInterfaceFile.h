@@ -22,11 +22,20 @@ namespace faldine {
 void ReadShiftLimits(pugi::xml_node employeeEntry, std::string_view elementName,
                      ShiftLimitRec& limits);
 
-// The record of one employeeentry for department `deptId`: its fields, the first
-// "department" block whose departmentid matches `deptId` by SameTextOrNumber (badge,
-// qualification, at most 19 station qualifications and the restricted time) and the
-// availability. Values that do not convert read as their defaults, except a hire or
-// release date that is not empty and not a date: that raises EConvertError.
+// The "department" block of `employeeEntry` that its record for department `deptId`
+// reads: the first whose departmentid matches `deptId` by SameTextOrNumber; a null node
+// when there is none.
+pugi::xml_node FindDepartmentBlock(pugi::xml_node employeeEntry, std::string_view deptId);
+
+// Whether the employee is qualified in the department of `departmentBlock` (its
+// "qualified" is "true" in any letter case): only then does the record get a line.
+bool QualifiesEmployee(pugi::xml_node departmentBlock);
+
+// The record of one employeeentry for department `deptId`: its fields, the department
+// block (FindDepartmentBlock: badge, qualification, at most 19 station qualifications
+// and the restricted time) and the availability. Values that do not convert read as
+// their defaults, except a hire or release date that is not empty and not a date: that
+// raises EConvertError.
 TEmpHolderRec ReadEmployeeRecord(const std::string& deptId, pugi::xml_node employeeEntry);
 
 // Appends the lines of the document's employee entries that are qualified in `deptId`

@@ -22,6 +22,9 @@ void EmployeeExportFiles::Count(const std::string& key, std::string_view path,
       file.HeldBack = true;
       break;
     case EmployeeWriterOutcome::Finished:
+      file.DepartmentFound = true;
+      [[fallthrough]];
+    case EmployeeWriterOutcome::FinishedWithoutDepartment:
       if (file.Path.empty()) file.Path = path;
       break;
     case EmployeeWriterOutcome::FinishedThenRaised:
@@ -49,7 +52,7 @@ bool EmployeeExportFiles::Unchanged(const std::string& key,
 std::vector<EmployeeExportFiles::QueuedFile> EmployeeExportFiles::CleanUpList() const {
   std::vector<QueuedFile> files;
   for (const auto& [key, file] : FFiles) {
-    if (!file.Path.empty() && !file.HeldBack) files.push_back({file.Path, key});
+    if (file.DepartmentFound && !file.HeldBack) files.push_back({file.Path, key});
   }
   // The key orders paths that are equal as texts.
   std::sort(files.begin(), files.end(), [](const QueuedFile& a, const QueuedFile& b) {

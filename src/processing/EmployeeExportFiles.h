@@ -2,10 +2,11 @@
 //
 // Every site that has the employee interface option and whose data file exists
 // counts for that file. The export is removed only when no such site held it back and
-// at least one of them finished its employee writer and ended without raising: a site
-// that did not finish that writer keeps the employee records in the file for the next
-// run. A data file is known by its key (DataFileKey), so every name of one file counts
-// for the same file.
+// at least one of them found its department in the file, finished its employee writer
+// and ended without raising: a site that did not finish that writer keeps the employee
+// records in the file for the next run, and so does a file none of whose sites is a
+// department of it (their employees were written nowhere). A data file is known by its
+// key (DataFileKey), so every name of one file counts for the same file.
 //
 // The export is removed only from a file that stayed the version the run read: each
 // load of a file in the run and each save the run made of it record the version
@@ -25,8 +26,11 @@ namespace faldine {
 
 // How a site's employee interface writer ended.
 enum class EmployeeWriterOutcome {
-  NotFinished,         // not called, failed or raised, or the site stopped before it
-  Finished,            // wrote all its lines, and the site ended without raising
+  NotFinished,  // not called, failed or raised, or the site stopped before it
+  Finished,     // wrote all its lines, and the site ended without raising
+  // Wrote all its lines and ended without raising, but the site is no department of the
+  // data file: it neither holds the export back nor has it removed.
+  FinishedWithoutDepartment,
   FinishedThenRaised,  // wrote all its lines, then a later writer of the site raised
 };
 
@@ -66,6 +70,8 @@ class EmployeeExportFiles {
   struct DataFile {
     std::string Path;       // as the first finished site named it; empty until one finished
     bool HeldBack = false;  // a site did not finish its employee writer
+    // A site that finished without raising is a department of the file.
+    bool DepartmentFound = false;
     std::optional<FileIdentity> Version;  // the version the run knows last
     bool Changed = false;                 // a load found another version than the run knew
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <new>
 
 #include "files/AnsiTextFile.h"
 #include "files/AtomicSave.h"
@@ -13,6 +14,7 @@
 #include "interface_files/ProjectionFile.h"
 #include "interface_files/ScheduledHoursFile.h"
 #include "interface_files/ShiftsFile.h"
+#include "processing/DataFileDepartments.h"
 #include "processing/EmployeeExportFiles.h"
 #include "schedule_file/ScheduleFile.h"
 #include "text/TextUtils.h"
@@ -146,6 +148,8 @@ bool LoadSiteDocument(const SiteSettings& settings, TImportLogger& logger, TXmlD
       }
       result.VersionSaved = document.SourceIdentity();
     }
+  } catch (const std::bad_alloc&) {
+    return fail("Exception encountered during XML load of ", std::string(NotEnoughMemory));
   } catch (const std::exception& error) {
     return fail("Exception encountered during XML load of ", error.what());
   } catch (...) {
@@ -181,8 +185,9 @@ bool PrepareDestination(SiteSettings& settings, TImportLogger& logger, SiteProce
   return true;
 }
 
-// Calls the writer of every option the site sets and gives the site's result.
-void RunWriters(const SiteSettings& settings, TImportLogger& logger, const std::string& exportPath,
+// Calls the writer of every option the site sets and gives the site's result; true when
+// any writer ran.
+bool RunWriters(const SiteSettings& settings, TImportLogger& logger, const std::string& exportPath,
                 TXmlDocument& document, SiteProcessResult& result,
                 std::span<const OutputWriter> writers,
                 std::span<const FileFailure> undeletedOldFiles) {
@@ -200,6 +205,31 @@ void RunWriters(const SiteSettings& settings, TImportLogger& logger, const std::
     }
   }
   result.SiteResult = !allSucceeded ? "Error(s)" : anyRan ? "OK" : "No output option specified";
+  return anyRan;
+}
+
+// The departments listed in a diagnostic: "12, 14", or "none".
+std::string ListOfDepartments(const std::vector<std::string>& departments) {
+  std::string list;
+  for (const std::string& department : departments) {
+    list += (list.empty() ? "" : ", ") + department;
+  }
+  return list.empty() ? "none" : list;
+}
+
+// Fails the site when its name is no department of its data file: its writers found
+// nothing of it, and a site that wrote nothing must not pass as one that did.
+void CheckDepartment(const SiteSettings& settings, TImportLogger& logger,
+                     const TXmlDocument& document, SiteProcessResult& result) {
+  const std::string deptId(Trim(settings.SiteName));
+  result.DepartmentFound = HasDepartment(document.DocumentElement(), deptId);
+  if (result.DepartmentFound) return;
+  logger.Add("Department " + deptId + " not found in " + settings.XMLExportPath, llEntry);
+  result.Failures.push_back({"department", AbsolutePath(std::string(Trim(settings.XMLExportPath))),
+                             "not in the data file (it has " +
+                                 ListOfDepartments(DepartmentsOf(document.DocumentElement())) +
+                                 ")"});
+  result.SiteResult = "Error(s)";
 }
 
 // Logs the closing heading of a site however its processing ends.
@@ -366,7 +396,9 @@ class ProcessingRun {
     FHost.WriteDestinationDirectory(settings.DestinationDirectory);
     NoteDataFileVersions(dataFileKey, processed);
     if (!processed.EmployeeExportWritten) return EmployeeWriterOutcome::NotFinished;
-    return raised ? EmployeeWriterOutcome::FinishedThenRaised : EmployeeWriterOutcome::Finished;
+    if (raised) return EmployeeWriterOutcome::FinishedThenRaised;
+    return processed.DepartmentFound ? EmployeeWriterOutcome::Finished
+                                     : EmployeeWriterOutcome::FinishedWithoutDepartment;
   }
 
   // Records the versions of the data file the site read and saved, and whether the
@@ -395,7 +427,7 @@ class ProcessingRun {
       for (const EmployeeExportFiles::QueuedFile& file : FEmployeeExportFiles.CleanUpList()) {
         current = &file;
         FLogger.Add("Removing employee export elements from " + file.Path, llEntry);
-        if (!CleanFile(file)) return CleanUpFailed(file, "the data file could not be saved");
+        if (!CleanFile(file)) return CleanUpFailed(file, UnsavedDataFileCause());
       }
     } catch (const std::exception& error) {
       if (current != nullptr) CleanUpFailed(*current, error.what());
@@ -405,6 +437,13 @@ class ProcessingRun {
       return false;
     }
     return true;
+  }
+
+  // Why the cleaned document could not replace its data file, and what that costs: the
+  // employees stay in the file, so every run writes them again.
+  std::string UnsavedDataFileCause() const {
+    return "the data file could not be saved: " + FDocument.SaveFailure() +
+           "; every run will write its employees again until it can be replaced";
   }
 
   // Tells each site that wrote the employee interface file from `file` that its export
@@ -636,7 +675,9 @@ void ProcessSite(SiteSettings& settings, TImportLogger& logger, const std::strin
     logger.Add("No processing performed", llEntry);
     return;
   }
-  RunWriters(settings, logger, exportPath, document, result, writers, undeletedOldFiles);
+  if (RunWriters(settings, logger, exportPath, document, result, writers, undeletedOldFiles)) {
+    CheckDepartment(settings, logger, document, result);
+  }
 }
 
 bool NormalizeDocument(TXmlDocument& document) {

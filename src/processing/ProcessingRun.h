@@ -136,9 +136,14 @@ struct SiteProcessResult {
   // The document holds the data file as it is on disk (it loaded, and a normalized
   // document was saved). No writer changes the document.
   bool DocumentReady = false;
+  // The site's name is a department of its data file (see DataFileDepartments.h); looked
+  // up after its writers ran, false when none ran.
+  bool DepartmentFound = false;
 };
 
 // Processes one site; `settings.DestinationDirectory` receives its normalized form.
+// When writers ran and the site's name is no department of its data file, the site
+// fails ("Error(s)", logged before "Processing complete").
 // `result` is filled as far as the site got, also when a writer raises (the exception
 // leaves ProcessSite after "Processing complete" was logged).
 // A writer whose file is among `undeletedOldFiles` is not called: it fails on that file,

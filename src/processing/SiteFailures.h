@@ -11,7 +11,8 @@ namespace faldine {
 // One failure of a site.
 struct SiteFailure {
   // "data file", "destination", "load", "lock", an output file's name ("Schedule.Out",
-  // "Shifts.Txt", ...) or "clean-up".
+  // "Shifts.Txt", ...), "department" (the site is no department of its data file) or
+  // "clean-up".
   std::string What;
   std::string Path;  // absolute; empty when the setting is empty
   std::string Cause;

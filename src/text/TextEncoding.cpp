@@ -8,10 +8,9 @@ namespace {
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// An encoding name as XML allows it: [A-Za-z][A-Za-z0-9._-]*. Anything else, such as
-// iconv's suffixes ("//TRANSLIT", "//IGNORE", a trailing ','), would change what the
-// converter does instead of naming an encoding.
-bool IsLegalEncodingName(std::string_view name) {
+}  // namespace
+
+bool IsXmlEncodingName(std::string_view name) {
   if (name.empty() || !IsAsciiLetter(name.front())) return false;
   for (const char c : name) {
     if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') {
@@ -21,11 +20,9 @@ bool IsLegalEncodingName(std::string_view name) {
   return true;
 }
 
-}  // namespace
-
 bool OpenEncodingConverter(EncodingConverter& converter, std::string_view to,
                            std::string_view from) {
-  return IsLegalEncodingName(to) && IsLegalEncodingName(from) && converter.Open(to, from);
+  return IsXmlEncodingName(to) && IsXmlEncodingName(from) && converter.Open(to, from);
 }
 
 bool IsUtf8EncodingName(std::string_view name) {

@@ -15,7 +15,12 @@
 
 namespace faldine {
 
-// Opens `converter` between two encodings; false when either name is not a legal
+// An encoding name as XML allows it: [A-Za-z] followed by letters, digits, '.', '_'
+// and '-'. Anything else, such as iconv's suffixes ("//TRANSLIT", "//IGNORE", a
+// trailing ','), would change what the converter does instead of naming an encoding.
+bool IsXmlEncodingName(std::string_view name);
+
+// Opens `converter` between two encodings; false when either name is not an XML
 // encoding name or the platform does not know it.
 bool OpenEncodingConverter(EncodingConverter& converter, std::string_view to,
                            std::string_view from);

@@ -33,6 +33,7 @@ void DocumentText::Clear() {
   if (FArena == nullptr) std::free(FData);
   FData = nullptr;
   FSize = 0;
+  FOutOfMemory = false;
 }
 
 char* DocumentText::Enlarge(std::size_t size, std::size_t kept) {
@@ -47,6 +48,7 @@ char* DocumentText::Enlarge(std::size_t size, std::size_t kept) {
     if (room != nullptr && kept > 0) std::memcpy(room, FData, kept);
   }
   if (room != nullptr) FData = room;
+  FOutOfMemory = room == nullptr;
   return room;
 }
 

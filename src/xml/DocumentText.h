@@ -31,6 +31,9 @@ class DocumentText final : public ReadBuffer {
   bool Expand(std::size_t size, const std::function<void(char* room)>& rewrite);
   // Empties the text. A block of the arena stays there until the arena is reset.
   void Clear();
+  // Whether the last room asked for (by ReadFrom, Assign or Expand) was refused for want
+  // of memory.
+  bool OutOfMemory() const { return FOutOfMemory; }
 
   char* Data() const { return FData; }
   std::size_t Size() const { return FSize; }
@@ -42,6 +45,7 @@ class DocumentText final : public ReadBuffer {
   DocumentArena* FArena;
   char* FData = nullptr;
   std::size_t FSize = 0;
+  bool FOutOfMemory = false;
 };
 
 }  // namespace faldine

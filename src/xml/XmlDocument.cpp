@@ -1,10 +1,13 @@
 #include "xml/XmlDocument.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <string>
 #include <utility>
 
+#include "files/FileFailure.h"
 #include "files/FileSystem.h"
 #include "text/SingleByteCodePage.h"
 #include "text/TextEncoding.h"
@@ -94,8 +97,8 @@ bool PrintDocument(const pugi::xml_document& dom, XmlSaveStream& stream) {
 }
 
 // A new arena, or nothing when the system gives no address space for it.
-std::unique_ptr<DocumentArena> UsableArena() {
-  auto arena = std::make_unique<DocumentArena>();
+std::unique_ptr<DocumentArena> UsableArena(std::size_t reservation) {
+  auto arena = std::make_unique<DocumentArena>(reservation);
   if (!arena->IsUsable()) arena.reset();
   return arena;
 }
@@ -132,8 +135,9 @@ TXmlDocument::StoredEncoding TXmlDocument::DetectEncoding(std::string_view bytes
   return encoding;
 }
 
-TXmlDocument::TXmlDocument(DocumentStorage storage)
-    : FArena(storage == DocumentStorage::Arena ? UsableArena() : nullptr), FText(FArena.get()) {}
+TXmlDocument::TXmlDocument(DocumentStorage storage, std::size_t arenaReservation)
+    : FArena(storage == DocumentStorage::Arena ? UsableArena(arenaReservation) : nullptr),
+      FText(FArena.get()) {}
 
 // Empties the document, and its arena for the next content.
 void TXmlDocument::Clear() {
@@ -150,9 +154,14 @@ bool TXmlDocument::Load(const std::string& path, UndeclaredEncoding undeclared) 
   const ReadOnlyFile file(path);
   // Taken before reading: a file changed while it is read then no longer matches.
   const std::optional<FileIdentity> identity = file.Identity();
-  if (!FText.ReadFrom(file)) return Refuse(UnreadableFileCause(path));
+  if (!FText.ReadFrom(file)) {
+    return Refuse(FText.OutOfMemory() ? std::string(NotEnoughMemory) : UnreadableFileCause(path));
+  }
 
   StoredEncoding encoding = DetectEncoding(FText.View(), undeclared);
+  if (!IsXmlEncodingName(encoding.Name)) {
+    return Refuse("the encoding name \"" + encoding.Name + "\" is not an XML encoding name");
+  }
   if (!encoding.LoadsAgain()) {
     return Refuse("the encoding \"" + encoding.Name + "\" cannot be read back once saved");
   }
@@ -232,14 +241,14 @@ bool TXmlDocument::TranscodeText(const StoredEncoding& encoding) {
     if (const std::optional<std::size_t> size = codePage->DecodedSize(bytes)) {
       const bool decoded = FText.Expand(
           *size, [&](char* room) { codePage->DecodeInPlace(room, bytes.size(), *size); });
-      return decoded || Refuse("out of memory");
+      return decoded || Refuse(std::string(NotEnoughMemory));
     }
   }
   std::string utf8;
   if (!DecodeToUtf8(bytes, encoding.Name, utf8)) {
     return Refuse("the text is not valid in its encoding \"" + encoding.Name + "\"");
   }
-  return FText.Assign(utf8) || Refuse("out of memory");
+  return FText.Assign(utf8) || Refuse(std::string(NotEnoughMemory));
 }
 
 // The tree takes its blocks from the document's arena while it is parsed.
@@ -265,9 +274,13 @@ ReplaceOutcome TXmlDocument::SaveIfUnchanged(const std::string& path,
 // hold stands where no character reference is allowed, in UTF-8: decided before the first
 // byte is written.
 ReplaceOutcome TXmlDocument::Write(const std::string& path, const FileIdentity* expected) {
+  FSaveFailure.clear();
   // A document loaded from a file in an encoding that does not load back is empty: its
   // load failed, so it is never saved.
-  if (!DocumentElement()) return ReplaceOutcome::Failed;
+  if (!DocumentElement()) {
+    FSaveFailure = "there is no document to save";
+    return ReplaceOutcome::Failed;
+  }
   if (IsUtf8EncodingName(FEncoding.Name)) return Stream(path, expected, nullptr);
   Utf8Encoder encoder(FEncoding.Name);
   EncodabilityCheck encodable(encoder);
@@ -302,14 +315,22 @@ ReplaceOutcome TXmlDocument::Stream(const std::string& path, const FileIdentity*
   if (save.Begin(path, expected)) {
     XmlSaveStream stream(save, {FEncoding.ByteOrderMark, encoder, carriageReturns.Any()});
     if (!PrintDocument(FDom, stream)) {
+      const int error = errno;  // of the write that failed: removing the file may change it
       save.Abort();
-      return ReplaceOutcome::Failed;
+      return SaveFailed(error);
     }
   }
   FileIdentity written;
   const ReplaceOutcome outcome = save.Commit(&written);
+  if (outcome == ReplaceOutcome::Failed) return SaveFailed(errno);
   if (outcome == ReplaceOutcome::Replaced) FSourceIdentity = written;
   return outcome;
+}
+
+// Notes the system's text for `error` as why the save failed; Failed.
+ReplaceOutcome TXmlDocument::SaveFailed(int error) {
+  FSaveFailure = std::strerror(error);
+  return ReplaceOutcome::Failed;
 }
 
 }  // namespace faldine

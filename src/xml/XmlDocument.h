@@ -65,8 +65,11 @@ inline constexpr DocumentStorage kDataFileStorage = DocumentStorage::Arena;
 class TXmlDocument {
  public:
   // A document in an arena takes the heap in its place when the system gives no address
-  // space for one.
-  explicit TXmlDocument(DocumentStorage storage = DocumentStorage::Heap);
+  // space for one. The arena reserves `arenaReservation` bytes of address space (a
+  // multiple of kLargePageSize): a file whose text does not fit fails to load for want
+  // of memory.
+  explicit TXmlDocument(DocumentStorage storage = DocumentStorage::Heap,
+                        std::size_t arenaReservation = DocumentArena::kDefaultReservation);
   // The DOM points into the document's own text buffer: it cannot be copied or moved.
   TXmlDocument(const TXmlDocument&) = delete;
   TXmlDocument& operator=(const TXmlDocument&) = delete;
@@ -75,20 +78,24 @@ class TXmlDocument {
   // well-formed; otherwise the document is empty and LoadFailure tells why.
   bool Load(const std::string& path, UndeclaredEncoding undeclared = UndeclaredEncoding::Utf8);
 
-  // Why the last Load failed: the system's text for a file that cannot be read, the
-  // parser's message with line and column, or an encoding that cannot be used; empty
-  // after a Load that succeeded.
+  // Why the last Load failed: the system's text for a file that cannot be read, "not
+  // enough memory", the parser's message with line and column, or an encoding name that
+  // is none or an encoding that cannot be used; empty after a Load that succeeded.
   const std::string& LoadFailure() const { return FLoadFailure; }
 
   // Writes the document to `path`. False when it could not be written completely (the
   // old file is then unchanged), the document is empty or its encoding is one that Load
-  // refuses.
+  // refuses; SaveFailure then tells why.
   bool Save(const std::string& path);
 
   // Writes the document over the file at `path` only while that file still has the
   // identity `expected` (see ReplaceFileAtomically): a file another program changed
   // since is left as it is. Failed as well when the document is empty.
   ReplaceOutcome SaveIfUnchanged(const std::string& path, const FileIdentity& expected);
+
+  // Why the last Save or SaveIfUnchanged failed: the system's text for the error, or
+  // that there was no document to save.
+  const std::string& SaveFailure() const { return FSaveFailure; }
 
   // The identity of the file the content was last loaded from (taken before it was
   // read) or saved to; nothing after a failed load.
@@ -125,6 +132,7 @@ class TXmlDocument {
   ReplaceOutcome WriteInUtf8(const std::string& path, const FileIdentity* expected);
   ReplaceOutcome Stream(const std::string& path, const FileIdentity* expected,
                         Utf8Encoder* encoder);
+  ReplaceOutcome SaveFailed(int error);
 
   std::unique_ptr<DocumentArena> FArena;  // outlives the tree, which gives its blocks back
   pugi::xml_document FDom;
@@ -132,6 +140,7 @@ class TXmlDocument {
   StoredEncoding FEncoding;
   std::optional<FileIdentity> FSourceIdentity;
   std::string FLoadFailure;
+  std::string FSaveFailure;
 };
 
 }  // namespace faldine

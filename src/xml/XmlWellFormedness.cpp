@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "files/FileFailure.h"
+
 namespace faldine {
 
 namespace {
@@ -96,7 +98,7 @@ bool IsAcceptedXmlDocument(const XmlTextReader& read,
   CheckState state{nullptr, declaredEncoding};
   const ParserHandle parser = CreateParser(state);
   if (!parser) {
-    if (refusal != nullptr) *refusal = "out of memory";
+    if (refusal != nullptr) *refusal = NotEnoughMemory;
     return false;
   }
   std::size_t blockSize = kBlockSize;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "PlatformTestSupport.h"
 #include "TestFiles.h"
@@ -383,7 +384,7 @@ TEST_F(ProcessingRunTest, AnOldFileThatCannotBeDeletedFailsItsWriter) {
 }
 
 TEST_F(ProcessingRunTest, AWriterThatRaisesEndsItsSiteOnly) {
-  WriteBytes(FDir.File("data.xml"), DataFile("raise"));
+  WriteBytes(FDir.File("data.xml"), DataFile("next"));
   SiteSettings raising = Site("raise", "data.xml", "out");
   raising.ScdHrsCheck = raising.EmpJQZUBCheck = true;
   SiteSettings next = Site("next", "data.xml", "out");
@@ -486,7 +487,7 @@ TEST_F(ProcessingRunTest, ASiteWhoseDataFileDidNotLoadKeepsTheEmployeeExport) {
   WriteBytes(FDir.File("other.xml"), DataFile("14"));
   SiteSettings refused = Site("12", "data.xml", "out");
   SiteSettings unlocking = Site("14", "other.xml", "out");
-  SiteSettings writing = Site("16", "data.xml", "out");
+  SiteSettings writing = Site("12", "data.xml", "out");
   refused.EmpJQZUBCheck = writing.EmpJQZUBCheck = true;
   unlocking.ProjCheck = true;
   const RunResult result =
@@ -494,7 +495,7 @@ TEST_F(ProcessingRunTest, ASiteWhoseDataFileDidNotLoadKeepsTheEmployeeExport) {
           TestWritersWith(&SiteSettings::ProjCheck, [](WriterContext& context) {
             return WriterResult{SetPermissionBits(context.ExportPath + "/../data.xml", 0644)};
           }));
-  EXPECT_EQ(result.StatusText, "Processing. 12: Unable to load XML data. 14: OK. 16: OK. Done.");
+  EXPECT_EQ(result.StatusText, "Processing. 12: Unable to load XML data. 14: OK. 12: OK. Done.");
   EXPECT_TRUE(HasEmployeeExport(data));
   EXPECT_TRUE(CleanedFiles(FLog).empty());
 }
@@ -600,8 +601,10 @@ TEST_F(ProcessingRunTest, NothingRecursesOnTheDepthOfTheDocument) {
   nested += "deep";
   for (int i = 0; i < kDepth; ++i) nested += "</e>";
   const std::string data = FDir.File("deep.xml");
-  WriteBytes(data, "<qorxmlimport><employees><employeeentry><empid>1</empid>" + nested +
-                       "</employeeentry></employees></qorxmlimport>");
+  WriteBytes(data,
+             "<qorxmlimport><employees><employeeentry><empid>1</empid><department>"
+             "<departmentid>12</departmentid><qualified>true</qualified></department>" +
+                 nested + "</employeeentry></employees></qorxmlimport>");
   SiteSettings site = Site("12", "deep.xml", "out");
   site.ScheduleOutCheck = site.ShiftsCheck = site.ScdHrsCheck = site.EmpJQZUBCheck =
       site.ProjCheck = true;
@@ -613,19 +616,25 @@ TEST_F(ProcessingRunTest, NothingRecursesOnTheDepthOfTheDocument) {
   EXPECT_EQ(ReadBytes(data), "<qorxmlexport version=\"1.2\"/>\n");
 }
 
-// A data file whose employee export holds two employees qualified in department 12:
-// employee `firstEmployee` and employee 2. `root` and `exportElement` as the file has
+// An employee export entry of employee `empId`, qualified in department `deptId`.
+std::string QualifiedEmployee(const std::string& empId, const std::string& deptId) {
+  return "<employeeentry><empid>" + empId + "</empid><department><departmentid>" + deptId +
+         "</departmentid><badge>7</badge><qualified>true</qualified></department>"
+         "</employeeentry>";
+}
+
+// A data file of department 12 whose employee export holds two employees qualified in
+// it: employee `firstEmployee` and employee 2. `root` and `exportElement` as the file has
 // them before or after its normalization.
 std::string DataFileWithEmployees(const std::string& firstEmployee,
                                   const std::string& root = "qorxmlimport",
                                   const std::string& exportElement = "employees") {
-  const auto entry = [](const std::string& empId) {
-    return "<employeeentry><empid>" + empId +
-           "</empid><department><departmentid>12</departmentid><badge>7</badge>"
-           "<qualified>true</qualified></department></employeeentry>";
-  };
-  return "<" + root + "><" + exportElement + ">" + entry(firstEmployee) + entry("2") + "</" +
-         exportElement + "></" + root + ">";
+  const auto entry = [](const std::string& empId) { return QualifiedEmployee(empId, "12"); };
+  return "<" + root +
+         "><schedule weektype=\"current\"><scheduledepts><scheduledept><departmentid>12"
+         "</departmentid></scheduledept></scheduledepts></schedule><" +
+         exportElement + ">" + entry(firstEmployee) + entry("2") + "</" + exportElement + "></" +
+         root + ">";
 }
 
 // A new export as the scheduling system drops it, in the export form.
@@ -666,6 +675,114 @@ TEST_F(ProcessingRunTest, ADataFileChangedDuringTheRunKeepsItsEmployeeExport) {
         << replaced;
     EXPECT_EQ(FLog.back(), "Completed export processing") << replaced;
   }
+}
+
+// A data file of departments 12 and 14, without shifts, and with an employee qualified
+// in each department in its employee export.
+std::string DataFileOf12And14() {
+  return "<qorxmlexport><schedule weektype=\"current\"><scheduledepts><scheduledept>"
+         "<departmentid>12</departmentid></scheduledept><scheduledept><departmentid>14"
+         "</departmentid></scheduledept></scheduledepts></schedule><employeeexport>" +
+         QualifiedEmployee("1", "12") + QualifiedEmployee("2", "14") +
+         "</employeeexport></qorxmlexport>";
+}
+
+// A site whose name is no department of its data file finds nothing of its own to write:
+// it fails, says so in the log and on standard error, and its data file keeps the
+// employee export, since its employees were written nowhere.
+TEST_F(ProcessingRunTest, ASiteThatIsNoDepartmentOfItsDataFileFails) {
+  const std::string data = FDir.File("data.xml");
+  struct Case {
+    std::string name;
+    bool everyOption;  // otherwise "Shifts.Txt" only
+  };
+  for (const Case& c : {Case{"99", true}, Case{"Quayside Kitchen", false}}) {
+    WriteBytes(data, DataFileOf12And14());
+    SiteSettings site = Site(c.name, "data.xml", "out");
+    site.ShiftsCheck = true;
+    site.ScheduleOutCheck = site.ScdHrsCheck = site.EmpJQZUBCheck = site.ProjCheck = c.everyOption;
+    const RunResult result = Run({site}, TestWriters());
+    EXPECT_EQ(result.StatusText, "Processing. " + c.name + ": Error(s). Done.");
+    ASSERT_EQ(result.Sites.size(), 1u);
+    EXPECT_FALSE(result.Sites[0].Succeeded);
+    EXPECT_EQ(ReadBytes(FDir.File("out/Shifts.Txt")), "") << c.name;
+    const auto notFound =
+        std::find(FLog.begin(), FLog.end(), "Department " + c.name + " not found in " + data);
+    ASSERT_NE(notFound, FLog.end()) << c.name;
+    EXPECT_EQ(*(notFound + 2), "Processing complete") << c.name;
+    const std::string diagnostic = "faldine: site " + c.name + ": department: " + data +
+                                   ": not in the data file (it has 12, 14)";
+    EXPECT_NE(std::find(result.Diagnostics.begin(), result.Diagnostics.end(), diagnostic),
+              result.Diagnostics.end())
+        << c.name;
+    EXPECT_TRUE(HasEmployeeExport(data)) << c.name;
+    EXPECT_TRUE(CleanedFiles(FLog).empty()) << c.name;
+  }
+}
+
+// Sites that share one data file: one that is no department of it loses nothing when the
+// others have the employee export removed, and a second run writes no employee again.
+TEST_F(ProcessingRunTest, ASiteThatIsNoDepartmentOfASharedFileLeavesItsCleanUpAlone) {
+  WriteBytes(FDir.File("data.xml"), DataFileOf12And14());
+  std::vector<SiteSettings> sites = {Site("12", "data.xml", "out"), Site("14", "data.xml", "out"),
+                                     Site("16", "data.xml", "out")};
+  for (SiteSettings& site : sites) site.EmpJQZUBCheck = true;
+  const auto employeeLines = [&] {
+    const std::string lines = ReadBytes(FDir.File("out/EMPJQZUB.DTX"));
+    return std::count(lines.begin(), lines.end(), '\n');
+  };
+  EXPECT_EQ(Run(sites, TestWriters()).StatusText,
+            "Processing. 12: OK. 14: OK. 16: Error(s). Done.");
+  EXPECT_FALSE(HasEmployeeExport(FDir.File("data.xml")));
+  EXPECT_EQ(employeeLines(), 2);
+  Run(sites, TestWriters());
+  EXPECT_EQ(employeeLines(), 2);
+}
+
+// A data file that the clean-up cannot replace keeps its employee export, so every run
+// writes its employees again until it can be: the diagnostic gives the cause and says
+// so. A read-only file is refused even to the superuser; a read-only folder is not.
+TEST_F(ProcessingRunTest, ADataFileThatCannotBeReplacedSaysItsEmployeesComeAgain) {
+  struct Case {
+    std::string folder;
+    bool readOnlyFolder;  // otherwise a read-only file
+  };
+  for (const Case& c : {Case{"file", false}, Case{"folder", true}}) {
+    SCOPED_TRACE(c.folder);
+    std::filesystem::create_directory(FDir.Path() / c.folder);
+    const std::string data = FDir.File(c.folder + "/data.xml");
+    WriteBytes(data, DataFileWithEmployees("1", "qorxmlexport", "employeeexport"));
+    SiteSettings site = Site("12", c.folder + "/data.xml", "out");
+    site.EmpJQZUBCheck = true;
+    std::optional<UndeletableFile> held;
+    if (c.readOnlyFolder) {
+      held.emplace(data);
+      if (held->StillDeletable()) GTEST_SKIP() << *held->StillDeletable();
+    } else {
+      ASSERT_TRUE(SetPermissionBits(data, 0444));
+    }
+    const RunResult result = Run({site}, TestWriters());
+    held.reset();
+    EXPECT_TRUE(result.CleanupFailed);
+    EXPECT_TRUE(HasEmployeeExport(data));
+    const std::string start =
+        "faldine: site 12: clean-up: " + data + ": the data file could not be saved: ";
+    const std::string end = "; every run will write its employees again until it can be replaced";
+    ASSERT_FALSE(result.Diagnostics.empty());
+    const std::string& line = result.Diagnostics.back();
+    EXPECT_TRUE(line.starts_with(start) && line.ends_with(end) &&
+                line.size() > start.size() + end.size())
+        << line;
+  }
+}
+
+// A department the data file holds stays "OK" in a week without any shift of it.
+TEST_F(ProcessingRunTest, ADepartmentWithoutShiftsThisWeekIsOK) {
+  WriteBytes(FDir.File("data.xml"), DataFileOf12And14());
+  SiteSettings site = Site("014", "data.xml", "out");
+  site.ShiftsCheck = true;
+  EXPECT_EQ(Run({site}, TestWriters()).StatusText, "Processing. 014: OK. Done.");
+  EXPECT_EQ(ReadBytes(FDir.File("out/Shifts.Txt")), "");
 }
 
 // Permissions changed meanwhile (a backup tool) leave the content as it was: the file is

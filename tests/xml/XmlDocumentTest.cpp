@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "PlatformTestSupport.h"
 #include "TestFiles.h"
 #include "text/TextEncoding.h"
+#include "xml/DocumentMemory.h"
 #include "xml/XmlNodeText.h"
 #include "xml/XmlSaveStream.h"
 
@@ -127,6 +130,47 @@ TEST(XmlDocument, RefusesEncodingsWhoseSavedFormNoLoadReads) {
     EXPECT_FALSE(doc.Save(path));
     EXPECT_EQ(ReadBytes(path), c.bytes);
   }
+}
+
+// A declared encoding that XML's grammar of encoding names refuses is no encoding at
+// all, and the load says so; a well-formed name the system does not know is refused as
+// one whose saved form could not be read back.
+TEST(XmlDocument, NamesADeclaredEncodingThatIsNoXmlEncodingName) {
+  struct Case {
+    std::string name;
+    std::string failure;
+  };
+  const Case cases[] = {
+      {"860", "the encoding name \"860\" is not an XML encoding name"},
+      {"WINDOWS-1252//TRANSLIT",
+       "the encoding name \"WINDOWS-1252//TRANSLIT\" is not an XML encoding name"},
+      {"_latin1", "the encoding name \"_latin1\" is not an XML encoding name"},
+      {"latin 1", "the encoding name \"latin 1\" is not an XML encoding name"},
+      {"x-unknown-1.0_a", "the encoding \"x-unknown-1.0_a\" cannot be read back once saved"},
+  };
+  TempDir dir;
+  const std::string path = dir.File("data.xml");
+  for (const Case& c : cases) {
+    WriteBytes(path, DeclaredDocument(c.name, "plain"));
+    TXmlDocument doc;
+    EXPECT_FALSE(doc.Load(path)) << c.name;
+    EXPECT_EQ(doc.LoadFailure(), c.failure);
+  }
+}
+
+// A text that gets no memory fails its load for that reason, not as a file that cannot
+// be read; the next load starts afresh.
+TEST(XmlDocument, ALoadWithoutMemoryForItsTextSaysSo) {
+  TXmlDocument doc(DocumentStorage::Arena, kLargePageSize);
+  if (doc.Arena() == nullptr) GTEST_SKIP() << "the system gives no address space for an arena";
+  TempDir dir;
+  WriteBytes(dir.File("large.xml"), "<r>" + std::string(kLargePageSize, 'x') + "</r>");
+  WriteBytes(dir.File("small.xml"), "<r>x</r>");
+  EXPECT_FALSE(doc.Load(dir.File("large.xml")));
+  EXPECT_EQ(doc.LoadFailure(), "not enough memory");
+  EXPECT_FALSE(doc.Load(dir.File("missing.xml")));
+  EXPECT_NE(doc.LoadFailure(), "not enough memory");
+  EXPECT_TRUE(doc.Load(dir.File("small.xml")));
 }
 
 TEST(XmlDocument, CharacterTheEncodingLacksBecomesAReference) {
@@ -432,9 +476,11 @@ TEST(XmlDocument, FailedSaveLeavesTheFileAsItWas) {
     FailingWrites failing;
     EXPECT_FALSE(doc.Save(path));
   }
+  EXPECT_EQ(doc.SaveFailure(), DiskFullCause());
   EXPECT_EQ(ReadBytes(path), original);
   ASSERT_TRUE(SetPermissionBits(path, 0444));
   EXPECT_FALSE(doc.Save(path));
+  EXPECT_EQ(doc.SaveFailure(), std::strerror(EACCES));
   EXPECT_EQ(ReadBytes(path), original);
   EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"data.xml"});
 }
