@@ -1,6 +1,8 @@
-// Helpers for tests that touch the file system.
+// Helpers for tests that touch the file system, and how long a test waits for something
+// before it takes it for hung.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -11,6 +13,11 @@
 #include "files/FileSystem.h"
 
 namespace faldine {
+
+// How long a test waits for what comes at once or soon (a call that must not block, a run
+// of the program, another run letting go) before it fails: minutes, so that only a hang
+// ends a test, never a busy machine.
+inline constexpr std::chrono::minutes kHangTimeout{5};
 
 // A fresh directory under the system's temporary directory, removed with everything
 // in it when the object goes away.

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <future>
 #include <map>
-#include <thread>
 
 #include "PlatformTestSupport.h"
 #include "TestFiles.h"
@@ -36,21 +35,43 @@ const std::string kNoSettingsStore =
     "faldine: this build has no settings store; name a site configuration file with @CONFIG\n";
 #endif
 
-// A run that takes longer is taken for hung, so that a test fails instead of waiting
-// for ever.
-constexpr std::chrono::seconds kRunTimeout{60};
+// The bytes the file `path` holds so far; none while it does not exist yet.
+std::string BytesSoFar(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Sends `child` Ctrl-C as soon as its standard error, which it writes to `errorFile`,
+// holds `text`. Its exit status when it ended before; nothing once it got Ctrl-C.
+std::optional<int> InterruptOnceWritten(ChildProgram& child, const fs::path& errorFile,
+                                        const std::string& text) {
+  const auto deadline = std::chrono::steady_clock::now() + kHangTimeout;
+  while (BytesSoFar(errorFile).find(text) == std::string::npos) {
+    // The wait for its end is the interval between two looks.
+    const std::optional<int> ended = child.WaitForExit(std::chrono::milliseconds(10));
+    if (ended) return ended;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the program did not write \"" << text << "\" within "
+                    << kHangTimeout.count() << " minutes";
+      break;
+    }
+  }
+  child.Interrupt();
+  return std::nullopt;
+}
 
 // Runs the program in `directory` with `arguments`. The environment is this process's
 // without a display and with XDG_CONFIG_HOME = directory/config, plus `environment`.
-// With `interruptAfterMs` the program gets Ctrl-C that many milliseconds after its
-// start. `program` is the program file run. Standard output goes to `standardOutput`
-// when it is given (and Out stays empty). Otherwise standard output and error are kept
-// in the directory while it runs, in files named with `outputTag`, so that runs in one
-// directory at once keep theirs apart.
+// With `interruptOnError` the program gets Ctrl-C once it has written that text on its
+// standard error. `program` is the program file run. Standard output goes to
+// `standardOutput` when it is given (and Out stays empty). Otherwise standard output and
+// error are kept in the directory while it runs, in files named with `outputTag`, so that
+// runs in one directory at once keep theirs apart.
 ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>& arguments,
                       const std::map<std::string, std::string>& environment = {},
-                      int interruptAfterMs = -1, const char* program = FALDINE_PROGRAM,
-                      const fs::path& standardOutput = {}, const std::string& outputTag = "") {
+                      const std::string& interruptOnError = "",
+                      const char* program = FALDINE_PROGRAM, const fs::path& standardOutput = {},
+                      const std::string& outputTag = "") {
   ProgramLaunch launch;
   launch.Program = program;
   launch.Arguments = arguments;
@@ -63,13 +84,13 @@ ProgramRun RunProgram(const fs::path& directory, const std::vector<std::string>&
   launch.StandardError = (directory / (".stderr" + outputTag)).string();
 
   ChildProgram child(launch);
-  if (interruptAfterMs >= 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(interruptAfterMs));
-    child.Interrupt();
+  std::optional<int> exitStatus;
+  if (!interruptOnError.empty()) {
+    exitStatus = InterruptOnceWritten(child, launch.StandardError, interruptOnError);
   }
-  const std::optional<int> exitStatus = child.WaitForExit(kRunTimeout);
+  if (!exitStatus) exitStatus = child.WaitForExit(kHangTimeout);
   if (!exitStatus) {
-    ADD_FAILURE() << "the program did not end within " << kRunTimeout.count() << " seconds";
+    ADD_FAILURE() << "the program did not end within " << kHangTimeout.count() << " minutes";
     child.Kill();
   }
   ProgramRun run;
@@ -150,8 +171,8 @@ class E2ECase {
   const fs::path& Path() const { return FDir.Path(); }
   ProgramRun Run(const std::vector<std::string>& arguments,
                  const std::map<std::string, std::string>& environment = {},
-                 int interruptAfterMs = -1) const {
-    return RunProgram(FDir.Path(), arguments, environment, interruptAfterMs);
+                 const std::string& interruptOnError = "") const {
+    return RunProgram(FDir.Path(), arguments, environment, interruptOnError);
   }
   // Compares the run's directory and standard output with the golden files.
   void ExpectGolden(const ProgramRun& run) const {
@@ -187,7 +208,7 @@ class ExampleSite {
                  const std::string& outputTag = "") const {
     std::vector<std::string> arguments{"/nogui"};
     arguments.insert(arguments.end(), more.begin(), more.end());
-    return RunProgram(FDir.Path(), arguments, {{"LC_ALL", locale}}, -1, FALDINE_PROGRAM, {},
+    return RunProgram(FDir.Path(), arguments, {{"LC_ALL", locale}}, "", FALDINE_PROGRAM, {},
                       outputTag);
   }
   // An automatic run in the window, on a platform that needs no display.
@@ -704,7 +725,7 @@ TEST(Headless, StandardOutputThatCannotBeWritten) {
     SCOPED_TRACE(c.arguments.back());
     const E2ECase run("settings-store");
     const ProgramRun result =
-        RunProgram(run.Path(), c.arguments, {}, -1, FALDINE_PROGRAM, "/dev/full");
+        RunProgram(run.Path(), c.arguments, {}, "", FALDINE_PROGRAM, "/dev/full");
     EXPECT_EQ(result.ExitStatus, c.status);
     EXPECT_EQ(result.Err, InDirectory(c.err, run.Path()));
     if (FALDINE_WITH_QT && c.arguments == std::vector<std::string>{"/nogui"})
@@ -719,7 +740,7 @@ TEST(Headless, PipedIntoHeadTheRunEndsWithOne) {
   const ExampleSite site;
   const std::string command =
       std::string(FALDINE_PROGRAM) + " /nogui | head -1 >/dev/null; exit ${PIPESTATUS[0]}";
-  const ProgramRun run = RunProgram(site.Path(), {"-c", command}, {}, -1, "/bin/bash");
+  const ProgramRun run = RunProgram(site.Path(), {"-c", command}, {}, "", "/bin/bash");
   EXPECT_EQ(run.ExitStatus, 1);
   EXPECT_EQ(run.Err, "faldine: standard output: Broken pipe\n");
 }
@@ -794,7 +815,7 @@ TEST(Headless, CountdownRunsOnStandardError) {
 
 TEST(Headless, CtrlCDuringTheCountdownProcessesNothing) {
   const E2ECase run("settings-store");
-  const ProgramRun result = run.Run({"/nogui", "/delay=30"}, {}, 500);
+  const ProgramRun result = run.Run({"/nogui", "/delay=30"}, {}, "30 seconds left\n");
   EXPECT_EQ(result.ExitStatus, 130);
   EXPECT_EQ(result.Out, "");
   EXPECT_EQ(result.Err.rfind("30 seconds left\n", 0), 0u);
@@ -941,14 +962,14 @@ TEST(Headless, WindowProgramThatIsMissing) {
   fs::create_directories(program.parent_path());
   fs::copy_file(FALDINE_PROGRAM, program);
   const ProgramRun run =
-      RunProgram(dir.Path(), {}, {{"QT_QPA_PLATFORM", "offscreen"}}, -1, program.string().c_str());
+      RunProgram(dir.Path(), {}, {{"QT_QPA_PLATFORM", "offscreen"}}, "", program.string().c_str());
   EXPECT_EQ(run.ExitStatus, 3);
   const std::string windowProgram = (dir.Path() / "libexec/faldine/faldine-window").string();
   EXPECT_EQ(run.Err, "Faldine: the window program \"" + windowProgram +
                          "\" cannot be started (No such file or directory); run with /nogui "
                          "to process the sites without it.\n");
   // No site is defined.
-  EXPECT_EQ(RunProgram(dir.Path(), {"/nogui"}, {}, -1, program.string().c_str()).ExitStatus, 1);
+  EXPECT_EQ(RunProgram(dir.Path(), {"/nogui"}, {}, "", program.string().c_str()).ExitStatus, 1);
 }
 #endif  // FALDINE_WITH_WINDOW
 

@@ -65,7 +65,7 @@ TEST(FileSystem, ReadOnlyFileRefusesAFifoWithoutWaitingForAWriter) {
   const std::string fifo = dir.File("pipe.xml");
   ASSERT_TRUE(MakeFifo(fifo));
   auto read = std::async(std::launch::async, [&] { return ReadAll(ReadOnlyFile(fifo)); });
-  if (read.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+  if (read.wait_for(kHangTimeout) == std::future_status::timeout) {
     ADD_FAILURE() << "Opening waits for a writer on a FIFO";
     CloseFile(OpenFileForWriting(fifo, false));  // lets the reader go
   }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -137,12 +136,12 @@ const RunWriter kRunWriters[] = {
     {"EMPJQZUB.DTX", employee_interface_file::Write},
 };
 
-// Runs the writer on a thread. When it is still waiting after five seconds (opening a
+// Runs the writer on a thread. When it is still waiting after kHangTimeout (opening a
 // FIFO for writing waits for a reader), the test fails and a reader opens the FIFO, so
 // that the writer goes on and the test ends.
 bool RunWithoutWaiting(const std::function<bool()>& write, const std::string& path) {
   std::future<bool> result = std::async(std::launch::async, write);
-  if (result.wait_for(std::chrono::seconds(5)) != std::future_status::timeout) return result.get();
+  if (result.wait_for(kHangTimeout) != std::future_status::timeout) return result.get();
   ADD_FAILURE() << "the writer waits for a reader of " << path;
   const NativeFile reader = OpenFileForReading(path);
   const bool written = result.get();

@@ -957,7 +957,7 @@ TEST_F(OverlappingRunsTest, AWaitingRunGoesOnOnceTheOtherRunEnds) {
   HeldDirectoryLock otherRun(FDir.File("out"));
   EXPECT_TRUE(otherRun.IsHeld());
   FOnWaiting = [&] { otherRun.Release(); };
-  const RunResult result = RunWaiting(site, std::chrono::seconds(60));
+  const RunResult result = RunWaiting(site, kHangTimeout);
   const std::string waiting = "Waiting for another run to finish with " + FDir.File("out");
   EXPECT_FALSE(result.Busy);
   EXPECT_EQ(result.StatusText, "Processing. 12: OK. Done.");

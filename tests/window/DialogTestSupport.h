@@ -10,6 +10,11 @@
 
 namespace faldine {
 
+// How long a test waits for what a window does soon (a tick, a run, closing, being shown)
+// before it fails: minutes, so that only a hang ends a test, never a busy machine. Qt's
+// QTRY_ macros wait twice as long again before they fail, to tell how much more it took.
+inline constexpr int kHangTimeoutMs = 3 * 60 * 1000;
+
 // The child of `window` named `name`. A window without it stops the whole test program
 // with a message: every later check would be meaningless.
 template <typename Control>

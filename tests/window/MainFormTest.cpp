@@ -609,7 +609,7 @@ void MainFormTest::unreadableStoreIsShownAndNeverWritten() {
   QVERIFY(!file.isEmpty());
   const MessageBoxCloser boxes;
   ShownWindow shown;
-  QTRY_VERIFY(!shown.Window.isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!shown.Window.isVisible(), kHangTimeoutMs);
   QCOMPARE(boxes.Texts, QStringList(QStringLiteral("Unable to read the settings store ") + file +
                                     QStringLiteral(": not in the settings file format")));
   QCOMPARE(shown.TabCaptions(), QStringList());
@@ -637,7 +637,7 @@ void MainFormTest::storeThatCannotBeWrittenIsReported() {
   settings.AutoProcess = automatic;
   ShownWindow shown(settings);
   if (!automatic) shown.Window.close();
-  QTRY_VERIFY(!shown.Window.isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!shown.Window.isVisible(), kHangTimeoutMs);
   const QString log = shown.Named<QPlainTextEdit>("StatusMemo").toPlainText();
   if (automatic) {
     QCOMPARE(boxes.Texts, QStringList());
@@ -731,7 +731,7 @@ void MainFormTest::automaticModeRunsAndCloses() {
   automatic.ConfigFilePath = configFile.toStdString();
   ShownWindow shown(automatic);
   QVERIFY(!shown.Window.ProgramExitStatus());
-  QTRY_VERIFY(!shown.Window.isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(!shown.Window.isVisible(), kHangTimeoutMs);
   QCOMPARE(shown.Window.ProgramExitStatus(), std::optional<int>(status));
   QVERIFY(shown.Named<QPlainTextEdit>("StatusMemo").toPlainText().contains(logLine));
 }
@@ -809,7 +809,7 @@ void MainFormTest::logPaneHoldsTheLoggersLines() {
 void MainFormTest::showsEveryControlWhole() {
   StoreSites({"Site 1", "14"});
   ShownWindow shown;
-  QVERIFY(QTest::qWaitForWindowExposed(&shown.Window));
+  QVERIFY(QTest::qWaitForWindowExposed(&shown.Window, kHangTimeoutMs));
   QCoreApplication::processEvents();  // lays the tabs out
   QCOMPARE(ControlsCutOff(shown.Window), QStringList());
 }
@@ -1020,7 +1020,7 @@ void MainFormTest::tabGoesThroughTheControlsInOrder() {
   StoreSites({"12", "14"});
   ShownWindow shown;
   QApplication::setActiveWindow(&shown.Window);
-  QVERIFY(QTest::qWaitForWindowActive(&shown.Window));
+  QVERIFY(QTest::qWaitForWindowActive(&shown.Window, kHangTimeoutMs));
   shown.Named<QPushButton>("ConfigureButton").setFocus();
   QStringList order;
   for (int step = 0; step < 15; ++step) {
@@ -1054,7 +1054,8 @@ void MainFormTest::cancelledCountdownKeepsTheWindowOpen() {
   automatic.Delay = 30;
   const CountdownCanceller canceller;
   ShownWindow shown(automatic);
-  QTRY_COMPARE(shown.Window.ProgramExitStatus(), std::optional<int>(esInterrupted));
+  QTRY_COMPARE_WITH_TIMEOUT(shown.Window.ProgramExitStatus(), std::optional<int>(esInterrupted),
+                            kHangTimeoutMs);
   QVERIFY(shown.Window.isVisible());
   QCOMPARE(shown.Status().text(), QStringLiteral("No transfer perfomed"));
   if (process) shown.Process();

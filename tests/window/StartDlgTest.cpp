@@ -11,8 +11,6 @@ namespace faldine {
 
 namespace {
 
-constexpr int kGenerousTimeoutMs = 5000;
-
 QLabel& TimeLeftLabel(const TAutoStartDlg& dialog) {
   return ControlNamed<QLabel>(dialog, QStringLiteral("TimeLeftLabel"));
 }
@@ -61,7 +59,7 @@ void StartDlgTest::countsOneSecondDownAndEndsWithOk() {
   QCOMPARE(TimeLeftLabel(dialog).text(), QStringLiteral("1 seconds left"));
   QVERIFY(Timer1(dialog).isActive());
 
-  QVERIFY(finished.wait(kGenerousTimeoutMs));
+  QVERIFY(finished.wait(kHangTimeoutMs));
   QVERIFY(clock.elapsed() >= 900);
   QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
   QCOMPARE(TimeLeftLabel(dialog).text(), QStringLiteral("Countdown complete"));
@@ -72,11 +70,11 @@ void StartDlgTest::countsOneSecondDownAndEndsWithOk() {
 void StartDlgTest::endsAtOnceWithOkWhenShownWithNoTimeLeft() {
   TAutoStartDlg dialog;
   dialog.SetDelayTime(0);
+  // At once: before the first tick of its one-second timer, however long showing it took.
+  QSignalSpy ticks(&Timer1(dialog), &QTimer::timeout);
   // A dialog that never ends fails by the test function time-out (QTEST_FUNCTION_TIMEOUT).
-  QElapsedTimer clock;
-  clock.start();
   QCOMPARE(dialog.exec(), int(QDialog::Accepted));
-  QVERIFY(clock.elapsed() < 900);
+  QCOMPARE(ticks.count(), 0);
   QCOMPARE(TimeLeftLabel(dialog).text(), QStringLiteral("Countdown complete"));
   QVERIFY(!Timer1(dialog).isActive());
 }
@@ -96,7 +94,7 @@ void StartDlgTest::countsFromItsFirstShowOnly() {
   QCOMPARE(dialog.DelayTime(), 4);
   QVERIFY(Timer1(dialog).isActive());
   QTRY_COMPARE_WITH_TIMEOUT(TimeLeftLabel(dialog).text(), QStringLiteral("4 seconds left"),
-                            kGenerousTimeoutMs);
+                            kHangTimeoutMs);
   dialog.reject();
 }
 

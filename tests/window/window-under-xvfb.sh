@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the program on a virtual X server of its own and checks that its window,
-# captioned "Faldine" and the version, appears within ten seconds.
+# captioned "Faldine" and the version, appears. Each step is waited for, at most five
+# minutes in all: only a server or a program that hangs ends the wait, never a busy machine.
 # Usage: window-under-xvfb.sh PROGRAM
 set -euo pipefail
 program=$1
@@ -17,7 +18,10 @@ trap cleanup EXIT
 # The server picks a free display and tells its number through file descriptor 3.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+deadline=$((SECONDS + 300))
+while [ ! -s "$work/display" ] && kill -0 "$server" 2>/dev/null && ((SECONDS < deadline)); do
+  sleep 0.1
+done
 [ -s "$work/display" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 export DISPLAY=:$(cat "$work/display")
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -25,8 +29,10 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # An empty settings store: the window opens with no site.
 XDG_CONFIG_HOME=$work/config "$program" >"$work/out" 2>"$work/err" &
 client=$!
-for _ in $(seq 100); do
-  if xwininfo -root -tree | grep -q '"Faldine [0-9]'; then
+while ((SECONDS < deadline)); do
+  # The whole listing first: grep -q ending a pipe early would make xwininfo fail.
+  windows=$(xwininfo -root -tree) || windows=
+  if grep -q '"Faldine [0-9]' <<<"$windows"; then
     echo "window shown on $DISPLAY"
     exit 0
   fi

@@ -16,21 +16,27 @@ for wanted in '<StartBoundary>[0-9-]*T05:30:00</StartBoundary>' \
 done
 # Wine's Task Scheduler is a service that a fresh prefix starts in the background; it
 # may also stop answering while other tests keep the prefix busy. A task it turns away as
-# "not running" (0x80041315) is offered again, each call bounded, for a few tries; if it
-# never answers, the check is skipped with that reason. A refusal of the file fails it.
+# "not running" (0x80041315), or does not answer within a call's bound (a minute), is
+# offered again, for at most five minutes; if it never answers, the check is skipped with
+# that reason. A refusal of the file fails it.
 task_path=$(winepath -w "$task")
 answered=false
-for _ in $(seq 5); do
-  timeout 20 wine net start schedule >/dev/null 2>&1 || true
+deadline=$((SECONDS + 300))
+while ((SECONDS < deadline)); do
+  timeout 60 wine net start schedule >/dev/null 2>&1 || true
   # A task of this name left by a check that was stopped would make the creation fail.
-  timeout 20 wine schtasks /delete /tn faldine-check /f >/dev/null 2>&1 || true
-  if timeout 20 wine schtasks /create /tn faldine-check /xml "$task_path" >"$work/create.log" 2>&1
-  then
-    timeout 20 wine schtasks /delete /tn faldine-check /f >/dev/null 2>&1 || true
+  timeout 60 wine schtasks /delete /tn faldine-check /f >/dev/null 2>&1 || true
+  status=0
+  timeout 60 wine schtasks /create /tn faldine-check /xml "$task_path" >"$work/create.log" 2>&1 ||
+    status=$?
+  if [ "$status" -eq 0 ]; then
+    timeout 60 wine schtasks /delete /tn faldine-check /f >/dev/null 2>&1 || true
     echo "faldine-task.xml: a daily task at 05:30 that the Task Scheduler accepts"
     exit 0
   fi
-  if ! grep -q 80041315 "$work/create.log" && [ -s "$work/create.log" ]; then
+  # Exit status 124: the call was cut off by its bound; what it printed is no answer.
+  if [ "$status" -ne 124 ] && ! grep -q 80041315 "$work/create.log" && [ -s "$work/create.log" ]
+  then
     answered=true
     break
   fi
