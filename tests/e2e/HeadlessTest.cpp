@@ -256,12 +256,21 @@ TEST(Headless, ARunThatFindsItsFilesBusyTouchesNothing) {
   HeldDirectoryLock otherRun(busy);
   ASSERT_TRUE(otherRun.IsHeld());
 
-  const ProgramRun waited = site.Run("C", {"/wait=1"});
+  const ProgramRun waited = site.Run("C", {"/wait=1", "/report=run.json"});
   EXPECT_EQ(waited.ExitStatus, 4);
   const std::string lockLine =
       ": lock: " + busy + ": another run kept it busy; nothing was processed\n";
   EXPECT_EQ(waited.Err, "Waiting for another run to finish with " + busy + "\nfaldine: site 12" +
                             lockLine + "faldine: site 14" + lockLine);
+  // The report gives each site its lock line, as standard error does.
+  const std::string report = ReadBytes(site.Path() / "run.json");
+  for (const char* name : {"12", "14"}) {
+    const std::string line = "faldine: site " + std::string(name) + lockLine;
+    EXPECT_NE(report.find("[\n        \"" + JsonEscaped(line.substr(0, line.size() - 1)) + "\"\n"),
+              std::string::npos)
+        << report;
+  }
+  fs::remove(site.Path() / "run.json");
   EXPECT_EQ(waited.Out, "Waiting for another run to finish with " + busy + "\nAnother run kept " +
                             busy +
                             " busy: nothing was processed\n"

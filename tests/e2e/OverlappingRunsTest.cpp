@@ -18,8 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::chrono::seconds kRunTimeout{120};
-
 // A site configuration file whose sites, departments 12 and 14 in turn, write the
 // schedule file and the interface files of the data file `dataFile` into `destination`.
 std::string SiteList(const std::string& dataFile, const std::string& destination, int sites) {
@@ -58,7 +56,7 @@ ProgramLaunch RunOf(const fs::path& dir, const std::string& list, const fs::path
 
 // Waits until the second run says it waits for the first, or ends without waiting.
 void WaitUntilWaitingOrEnded(ChildProgram& run, const fs::path& standardError) {
-  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  const auto deadline = std::chrono::steady_clock::now() + kHangTimeout;
   while (std::chrono::steady_clock::now() < deadline) {
     if (run.WaitForExit(std::chrono::milliseconds(50))) return;
     if (ReadBytes(standardError).find("Waiting for another run") != std::string::npos) return;
@@ -94,14 +92,14 @@ TEST(OverlappingRuns, ASecondRunWaitsForADestinationTheFirstCreated) {
   WaitUntilWaitingOrEnded(b, dir.Path() / "b.out.err");
   while (std::getline(aLog, line)) {
   }
-  EXPECT_EQ(a.WaitForExit(kRunTimeout), 0);
-  EXPECT_EQ(b.WaitForExit(kRunTimeout), 0);
+  EXPECT_EQ(a.WaitForExit(kHangTimeout), 0);
+  EXPECT_EQ(b.WaitForExit(kHangTimeout), 0);
   EXPECT_NE(ReadBytes(dir.Path() / "b.out.err").find("Waiting for another run"), std::string::npos);
 
   TempDir alone;
   SiteListWithItsDataFile(alone.Path(), "b", kSites);
   ChildProgram reference(RunOf(alone.Path(), "b.xml", alone.Path() / "b.out"));
-  ASSERT_EQ(reference.WaitForExit(kRunTimeout), 0);
+  ASSERT_EQ(reference.WaitForExit(kHangTimeout), 0);
   for (const char* file : {"SCDHRS-C.TMP", "PROJ.DTX"}) {
     EXPECT_EQ(ReadBytes(dir.Path() / "out" / "shared" / file),
               ReadBytes(alone.Path() / "out" / "shared" / file))
