@@ -476,7 +476,7 @@ TEST(XmlDocument, FailedSaveLeavesTheFileAsItWas) {
     FailingWrites failing;
     EXPECT_FALSE(doc.Save(path));
   }
-  EXPECT_EQ(doc.SaveFailure(), DiskFullCause());
+  EXPECT_EQ(doc.SaveFailure(), std::strerror(ENOSPC));  // as FailingWrites fails
   EXPECT_EQ(ReadBytes(path), original);
   ASSERT_TRUE(SetPermissionBits(path, 0444));
   EXPECT_FALSE(doc.Save(path));
