@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <optional>
 
@@ -743,21 +744,21 @@ TEST_F(ProcessingRunTest, ASiteThatIsNoDepartmentOfASharedFileLeavesItsCleanUpAl
 // writes its employees again until it can be: the diagnostic gives the cause and says
 // so. A read-only file is refused even to the superuser; a read-only folder is not.
 TEST_F(ProcessingRunTest, ADataFileThatCannotBeReplacedSaysItsEmployeesComeAgain) {
-  struct Case {
-    std::string folder;
-    bool readOnlyFolder;  // otherwise a read-only file
-  };
-  for (const Case& c : {Case{"file", false}, Case{"folder", true}}) {
-    SCOPED_TRACE(c.folder);
-    std::filesystem::create_directory(FDir.Path() / c.folder);
-    const std::string data = FDir.File(c.folder + "/data.xml");
+  for (const bool readOnlyFolder : {false, true}) {
+    const std::string folder = readOnlyFolder ? "folder" : "file";
+    SCOPED_TRACE(folder);
+    std::filesystem::create_directory(FDir.Path() / folder);
+    const std::string data = FDir.File(folder + "/data.xml");
     WriteBytes(data, DataFileWithEmployees("1", "qorxmlexport", "employeeexport"));
-    SiteSettings site = Site("12", c.folder + "/data.xml", "out");
+    SiteSettings site = Site("12", folder + "/data.xml", "out");
     site.EmpJQZUBCheck = true;
     std::optional<UndeletableFile> held;
-    if (c.readOnlyFolder) {
+    if (readOnlyFolder) {
       held.emplace(data);
-      if (held->StillDeletable()) GTEST_SKIP() << *held->StillDeletable();
+      if (held->StillDeletable()) {  // the read-only file was tried: no skip of the test
+        std::cout << "A read-only folder is not tried: " << *held->StillDeletable() << '\n';
+        continue;
+      }
     } else {
       ASSERT_TRUE(SetPermissionBits(data, 0444));
     }
